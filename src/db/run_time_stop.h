@@ -1,0 +1,26 @@
+// A run-time stop: the program ends with "Runtime error N at SSSS:OOOO." and exit
+// code N. Thrown where the stop is the intended behaviour (a missing or damaged
+// database at start-up) and caught once, in main, after the terminal is restored.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct RunTimeStop {
+    int code;
+    std::uint16_t segment;  // a fixed code per failure site
+    std::uint16_t offset;
+    std::string reason;     // one plain line for standard error: what failed and why
+};
+
+// The error codes of run-time stops.
+namespace stopCode {
+constexpr int fileNotFound = 2;
+constexpr int diskRead = 100;
+constexpr int diskWrite = 101;
+constexpr int rangeCheck = 201;
+constexpr int heapOverflow = 203;
+}  // namespace stopCode
+
+// "Runtime error N at SSSS:OOOO." with its line end.
+std::string runTimeStopMessage(const RunTimeStop& stop);

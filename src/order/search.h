@@ -1,0 +1,15 @@
+// Searching forward from the record after the cursor for a text, ignoring case.
+#pragma once
+
+#include <string_view>
+
+#include "db/part_table.h"
+
+// Whether foldCase(search) occurs in foldCase(field).
+bool containsFolded(std::string_view search, std::string_view field);
+
+// Moves cursor and top to the next record after the cursor with a hit (and sets
+// currentColumn to the field's column), or both to the last record when none.
+// An empty search text changes nothing.
+void findNext(const PartTable& table, int& cursor, int& top, int& currentColumn, std::string_view searchText,
+              bool restrictToColumn);

@@ -1,0 +1,10 @@
+// Sorting the table by the current column (Tab) or by the several-field order the
+// current column selects (Shift+Tab). Only slot references move.
+#pragma once
+
+#include "db/part_table.h"
+
+// Tab: columns 1, 2, 3, 5, 6; column 4 does nothing.
+void sortByColumn(PartTable& table, int currentColumn);
+// Shift+Tab: columns 2, 3, 5, 6; columns 1 and 4 do nothing.
+void sortByColumnFields(PartTable& table, int currentColumn);

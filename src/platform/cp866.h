@@ -1,0 +1,17 @@
+// Code page 866 and the rest of the world: the whole 256-entry table to Unicode
+// (box drawing, shades, Cyrillic with Ё and ё, 0xF0-0xFF), and conversions of
+// texts to and from the locale's multibyte encoding (file names, terminal text).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+char32_t cp866ToUnicode(std::uint8_t byte);
+// The code page 866 byte for a character, or -1 when it has none.
+int unicodeToCp866(char32_t ch);
+
+// Through the wide-character API of the current locale (setlocale done by main).
+std::string cp866ToLocale(std::string_view cp866);
+// Characters without a code page 866 byte are dropped.
+std::string localeToCp866(std::string_view text);

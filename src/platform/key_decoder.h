@@ -1,0 +1,42 @@
+// The pure input decoder: bytes from the terminal in, input events out. It never
+// touches a file descriptor: the back end feeds it what it read and calls timeout()
+// when about 25 ms passed without a byte while pending() is true, which settles a
+// lone Esc or an unfinished sequence. Tests push bytes and check the events.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/console.h"
+
+enum class DecodedKind {
+    event,      // an InputEvent for the program
+    interrupt,  // Ctrl+C: stands for Ctrl+Break
+    suspend,    // Ctrl+Z: the back end suspends and resumes with a full repaint
+};
+
+struct Decoded {
+    DecodedKind kind = DecodedKind::event;
+    InputEvent event{};
+};
+
+class KeyDecoder {
+public:
+    // linuxConsole: the Linux console's application keypad forms (ESC O S, ESC O R,
+    // ESC O Q) are keypad keys there, not F4, F3, F2.
+    explicit KeyDecoder(bool linuxConsole = false);
+
+    // Adds a sequence the terminal description lists (terminfo), ahead of the table.
+    void addSequence(std::string bytes, KeyCode key, bool shift);
+
+    void feed(std::string_view bytes, std::vector<Decoded>& out);
+    void timeout(std::vector<Decoded>& out);
+    // Whether bytes are held back waiting for more or for the time-out.
+    bool pending() const;
+
+private:
+    struct Impl;
+    std::shared_ptr<Impl> impl_;
+};
