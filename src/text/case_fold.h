@@ -6,5 +6,6 @@
 
 #include "text/short_string.h"
 
+// The folded copy of text, byte for byte, at the same length (cut to 255).
 Text foldCase(std::string_view text);
 unsigned char foldCaseByte(unsigned char byte);
