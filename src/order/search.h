@@ -10,6 +10,8 @@ bool containsFolded(std::string_view search, std::string_view field);
 
 // Moves cursor and top to the next record after the cursor with a hit (and sets
 // currentColumn to the field's column), or both to the last record when none.
-// An empty search text changes nothing.
+// An empty search text changes nothing. The fields are tested name, nominal, brand,
+// comment, box; restricted to the column, only its field can give a hit (none in
+// column 4). The search does not wrap around.
 void findNext(const PartTable& table, int& cursor, int& top, int& currentColumn, std::string_view searchText,
               bool restrictToColumn);
