@@ -1,0 +1,218 @@
+// The table view and the status line, rebuilt from the table and the view state
+// on every pass of the main loop; nothing is remembered between two redraws.
+//
+// A table row is first built as one text of cells and separators with two colour
+// markers in it ('@' row colour, '\' current-column colour); the drawing loop
+// consumes the markers, skips the first hScroll shown characters and never writes
+// in screen columns 79 and 80. Markers inside field texts act as markers too.
+// Everything lives on the stack of one call: no allocation while drawing.
+#include "screen/table_view.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstddef>
+
+#include "text/short_string.h"
+
+namespace {
+
+constexpr std::uint8_t indicatorAttr = 0x08;
+constexpr std::uint8_t rowAttr = 0x07;
+constexpr std::uint8_t cursorRowAttr = 0x70;
+constexpr std::uint8_t cellAttr = 0x06;
+constexpr std::uint8_t cursorCellAttr = 0x60;
+constexpr std::uint8_t markedBit = 0x08;
+constexpr std::uint8_t statusAttr = 0x0F;
+constexpr std::uint8_t statusDimAttr = 0x08;
+constexpr std::uint8_t noteAttr = 0x4F;
+
+constexpr char rowMarker = '@';
+constexpr char cellMarker = '\\';
+constexpr std::uint8_t darkShade = 0xB2;
+constexpr std::uint8_t lightShade = 0xB0;
+constexpr std::string_view rowPrefix = "@\xB3 ";
+constexpr std::string_view separator = "@ \xB3 ";
+
+constexpr int firstTableRow = 2;
+constexpr int lastTableRow = 24;
+constexpr int stopColumn = 79;  // writing ends before this column
+constexpr std::size_t noteLength = 79;
+
+// Labels of the current column 1 to 6 on the status line.
+constexpr std::array<std::string_view, 6> columnLabels = {
+    "\x8D\xA0\xA7\xA2\xA0\xAD\xA8\xA5",          // Название
+    "\x8D\xAE\xAC\xA8\xAD\xA0\xAB",              // Номинал
+    "\x8C\xA0\xE0\xAA\xA0",                      // Марка
+    "\x8A\xAE\xAB\xA8\xE7\xA5\xE1\xE2\xA2\xAE",  // Количество
+    "\x8A\xAE\xAC\xAC\xA5\xAD\xE2\xA0\xE0\xA8\xA9",  // Комментарий
+    "\x8A\xAE\xE0\xAE\xA1\xAA\xA0",              // Коробка
+};
+
+// The measured text columns; the quantity column (4) keeps its width of 3.
+constexpr std::array<int, 5> measuredColumns = {1, 2, 3, 5, 6};
+
+// Indexed by table column 0 to 7; columns 0 and 7 are never filled.
+using ColumnWidths = std::array<std::size_t, 8>;
+
+using Decimal = ShortString<24>;
+
+// value in decimal, right-aligned in width characters; longer numbers keep all digits.
+Decimal decimalText(unsigned long value, std::size_t width) {
+    char digits[20];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const auto n = static_cast<std::size_t>(end - digits);
+    Decimal text;
+    for (std::size_t i = n; i < width; ++i) text.append(' ');
+    text.append(std::string_view(digits, n));
+    return text;
+}
+
+std::string_view fieldText(const PartRecord& record, int column) {
+    switch (column) {
+        case 1: return record.name.view();
+        case 2: return record.nominal.view();
+        case 3: return record.brand.view();
+        case 5: return record.comment.view();
+        default: return record.box.view();
+    }
+}
+
+ColumnWidths computeColumnWidths(const PartTable& table, const ViewState& view) {
+    ColumnWidths widths{};
+    widths[4] = 3;
+    int first = 0;
+    int last = table.count - 1;
+    if (view.windowWidths == 1) {
+        first = view.top;
+        last = std::min(view.top + tableRows - 1, table.count - 1);
+    }
+    for (int index = first; index <= last; ++index) {
+        const PartRecord& record = table.at(index);
+        for (int column : measuredColumns) {
+            auto& width = widths[static_cast<std::size_t>(column)];
+            width = std::max(width, fieldText(record, column).size());
+        }
+    }
+    return widths;
+}
+
+Decimal padTwoDigits(const Decimal& text) {
+    if (text.empty() || text.at(1) != ' ') return text;
+    Decimal padded("0");
+    padded.append(text.substr(2, 1));
+    return padded;
+}
+
+// DD.MM.YY-HH, cut to 11 characters (only stored values above 99 make it longer).
+ShortString<11> stampText(const PartRecord& record) {
+    const auto [year, hour, day, month] = record.stamp;
+    ShortString<11> text;
+    text.append(padTwoDigits(decimalText(day, 2)).view());
+    text.append('.');
+    text.append(padTwoDigits(decimalText(month, 2)).view());
+    text.append('.');
+    text.append(decimalText(year + 1980UL, 0).view().substr(2));
+    text.append('-');
+    text.append(padTwoDigits(decimalText(hour, 2)).view());
+    return text;
+}
+
+void appendCell(Text& rowText, int column, bool shown, std::string_view cellText, const ColumnWidths& widths,
+                int currentColumn) {
+    if (column == currentColumn) rowText.append(cellMarker);
+    if (shown) {
+        rowText.append(cellText);
+        for (std::size_t n = cellText.size(); n < widths[static_cast<std::size_t>(column)]; ++n) rowText.append(' ');
+    }
+    rowText.append(separator);
+}
+
+Text buildRowText(const PartRecord& record, int index, const ViewState& view, const ColumnWidths& widths) {
+    Text rowText(rowPrefix);
+    const auto cell = [&](int column, std::string_view text) {
+        appendCell(rowText, column, view.columnShown[static_cast<std::size_t>(column)] != 0, text, widths,
+                   view.currentColumn);
+    };
+    cell(0, decimalText(static_cast<unsigned long>(index), 4).view());
+    cell(1, record.name.view());
+    cell(2, record.nominal.view());
+    cell(3, record.brand.view());
+    cell(4, decimalText(record.quantity(), 3).view());
+    cell(5, record.comment.view());
+    cell(6, record.box.view());
+    cell(7, stampText(record).view());
+    return rowText;
+}
+
+// Leaves the attribute of the last character met in force for the clearing of the row.
+void drawRowText(TextScreen& screen, std::string_view rowText, bool marked, bool cursorRow, int hScroll) {
+    int shownSoFar = 0;
+    for (char c : rowText) {
+        if (screen.cursorColumn() >= stopColumn) break;
+        if (marked) screen.setAttribute(static_cast<std::uint8_t>(screen.attribute() | markedBit));
+        if (c == rowMarker) {
+            screen.setAttribute(cursorRow ? cursorRowAttr : rowAttr);
+        } else if (c == cellMarker) {
+            screen.setAttribute(cursorRow ? cursorCellAttr : cellAttr);
+        } else {
+            if (shownSoFar >= hScroll) screen.writeChar(shownChar(static_cast<std::uint8_t>(c)));
+            ++shownSoFar;
+        }
+    }
+}
+
+// Dark while (r - 3) / 20 < (top + 22) / count, tested exactly in integers.
+std::uint8_t scrollIndicator(int row, int top, int count) {
+    const long lhs = static_cast<long>(row - 3) * count;
+    const long rhs = 20L * (top + tableRows - 1);
+    return lhs < rhs ? darkShade : lightShade;
+}
+
+void writeDecimal(TextScreen& screen, unsigned long value) { screen.write(decimalText(value, 0).view()); }
+
+}  // namespace
+
+void drawTable(TextScreen& screen, const PartTable& table, const ViewState& view) {
+    const ColumnWidths widths = computeColumnWidths(table, view);
+    // Waiting for the vertical retrace: a terminal has none, so the redraw starts at once.
+    screen.moveCursor(1, firstTableRow);
+    int index = view.top;
+    for (int row = firstTableRow; row <= lastTableRow; ++row) {
+        screen.setAttribute(indicatorAttr);
+        screen.writeChar(scrollIndicator(row, view.top, table.count));
+        if (index < table.count) {
+            const PartRecord& record = table.at(index);
+            const Text rowText = buildRowText(record, index, view, widths);
+            drawRowText(screen, rowText.view(), record.marked(), index == view.cursor, view.hScroll);
+            ++index;
+        }
+        screen.clearToEndOfRow();
+        screen.setAttribute(rowAttr);
+        screen.write("\r\n");
+    }
+}
+
+void drawStatusLine(TextScreen& screen, const PartTable& table, const ViewState& view) {
+    screen.moveCursor(1, 1);
+    screen.setAttribute(statusAttr);
+    writeDecimal(screen, static_cast<unsigned long>(view.cursor));
+    screen.write(" / ");
+    writeDecimal(screen, static_cast<unsigned long>(table.count));
+    screen.write("    ");
+    const auto column = static_cast<std::size_t>(view.currentColumn);
+    screen.setAttribute(view.columnShown[column] != 0 ? statusAttr : statusDimAttr);
+    screen.write(columnLabels[column - 1]);
+    screen.setAttribute(statusDimAttr);
+    screen.write("   Mem: ");
+    writeDecimal(screen, static_cast<unsigned long>(freeRecordBytes(table)));
+    screen.clearToEndOfRow();
+}
+
+void drawStatusNote(TextScreen& screen, std::string_view cp866Note) {
+    screen.moveCursor(1, 1);
+    screen.setAttribute(noteAttr);
+    for (char c : cp866Note.substr(0, noteLength)) screen.writeChar(shownChar(static_cast<std::uint8_t>(c)));
+    screen.setAttribute(statusDimAttr);
+    screen.clearToEndOfRow();
+}
