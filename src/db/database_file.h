@@ -22,7 +22,13 @@ struct SaveResult {
     std::string failedStep;  // what failed, for the message
 };
 
+// Writes every record to a new file beside path and renames it over path (over the
+// target of a symbolic link); on failure the old file is left as it was.
 SaveResult saveDatabase(const PartTable& table, const std::string& path);
+
+// The status-line message for a failed save, in code page 866, at most 79
+// characters: "Не удалось записать partbase.dat: " and the cause.
+std::string saveFailureMessage(const SaveResult& result);
 
 // Writes the date and hour: year - 1980 (mod 256), hour, day, month.
 void stampRecord(std::array<std::uint8_t, 4>& stamp, int year, int month, int day, int hour);

@@ -2,6 +2,7 @@
 // condition does not hold does nothing.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -19,3 +20,47 @@ struct DateHour {
     int hour = 0;
 };
 using DateHourFn = std::function<DateHour()>;
+
+// What an Enter on a field came to.
+enum class EditOutcome {
+    cancelled,        // Esc: neither the field nor the stamp changed
+    stored,           // accepted and stamped
+    quantityRefused,  // the quantity read as a number outside 0..65535: nothing changed
+};
+
+// "Количество должно быть от 0 до 65535", the status-line message for a refused
+// quantity.
+constexpr std::string_view quantityRangeMessage =
+    "\x8A\xAE\xAB\xA8\xE7\xA5\xE1\xE2\xA2\xAE \xA4\xAE\xAB\xA6\xAD\xAE \xA1\xEB\xE2\xEC \xAE\xE2 0 \xA4\xAE 65535";
+
+// A quantity text read as a whole number: leading blanks, an optional sign, then
+// decimal digits or $ and hexadecimal digits, nothing after them.
+struct QuantityReading {
+    bool inRange = true;   // false for a number outside 0..65535
+    std::uint16_t value = 0;  // 0 for a text that is no number
+};
+QuantityReading readQuantity(std::string_view text);
+
+// Enter: edits the field of the record at cursor that currentColumn (1..6) selects.
+EditOutcome editField(PartTable& table, int cursor, int currentColumn, const EditLineFn& editLine,
+                      const DateHourFn& dateHour);
+
+// Ctrl+Ins: a marked, freshly stamped copy of the current record below it, the
+// cursor on the copy. Does nothing at 9999 records or when no memory is left;
+// true when the copy was made.
+bool duplicateRecord(PartTable& table, int& cursor, const DateHourFn& dateHour);
+
+// Ctrl+Del: removes the current record unless it is the only one; the cursor keeps
+// its index (clampView brings it back onto the table).
+void deleteRecord(PartTable& table, int& cursor);
+
+// Exchanges the records of slots i and j.
+void swapEntries(PartTable& table, int i, int j);
+
+void toggleMark(PartTable& table, int cursor);
+void toggleAllMarks(PartTable& table);
+void clearAllMarks(PartTable& table);
+
+// Alt+F7: the cursor to the first marked record after it; it stays when there is
+// none. Never wraps around.
+void nextMarked(const PartTable& table, int& cursor);

@@ -1,0 +1,272 @@
+// Loading and saving the database file.
+//
+// Loading reads the whole file with one read into one buffer and copies it into
+// 112-byte blocks, one per record; a damaged file stops the program at a fixed
+// location per failure site:
+//
+// | failure                               | code  | location  |
+// |---------------------------------------|-------|-----------|
+// | file cannot be opened read/write      | errno | 0A31:0042 |
+// | no memory for the buffer or a record  | 203   | 0A31:0097 |
+// | read error                            | 100   | 0A31:00C5 |
+// | last record shorter than 112 bytes    | 100   | 0A31:00D8 |
+// | more than 9999 records                | 201   | 0A31:00F3 |
+//
+// Saving writes a new file beside the old one (same folder, so the rename cannot
+// cross file systems), flushes it, gives it the old file's owner and mode, and
+// renames it over the old name. Until the rename the old file is untouched; after
+// it the new file is complete on disk.
+#include "db/database_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <type_traits>
+
+#include "db/system_error_text.h"
+
+static_assert(std::is_trivially_copyable_v<PartRecord>, "records are copied as bytes");
+
+namespace {
+
+constexpr std::uint16_t loadSegment = 0x0A31;
+constexpr std::uint16_t openOffset = 0x0042;
+constexpr std::uint16_t allocationOffset = 0x0097;
+constexpr std::uint16_t readErrorOffset = 0x00C5;
+constexpr std::uint16_t shortRecordOffset = 0x00D8;
+constexpr std::uint16_t tooManyOffset = 0x00F3;
+
+// Beyond this many bytes the load stops with 201 whatever follows.
+constexpr std::size_t loadLimitBytes = static_cast<std::size_t>(tableSlots) * recordSize;
+
+// Records staged per write call while saving.
+constexpr std::size_t recordsPerWrite = 585;  // 65520 bytes
+
+// How many symbolic links are followed to the real file before giving up.
+constexpr int maxLinkDepth = 40;
+
+[[noreturn]] void stop(int code, std::uint16_t offset, const std::string& path, const std::string& what) {
+    throw RunTimeStop{code, loadSegment, offset, path + ": " + what};
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+    // Closes now and reports the result; the destructor then does nothing.
+    int close() {
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result;
+    }
+
+private:
+    int fd_;
+};
+
+// Reads until capacity bytes arrived or the end of the file; -1 on a read error.
+long readFully(int fd, unsigned char* buffer, std::size_t capacity) {
+    std::size_t got = 0;
+    while (got < capacity) {
+        const ssize_t n = ::read(fd, buffer + got, capacity - got);
+        if (n > 0) {
+            got += static_cast<std::size_t>(n);
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            return -1;
+        }
+    }
+    return static_cast<long>(got);
+}
+
+// Writes all n bytes, going on after short writes and interruptions; the errno of
+// the failure otherwise, 0 on success.
+int writeFully(int fd, const unsigned char* data, std::size_t n) {
+    while (n > 0) {
+        const ssize_t written = ::write(fd, data, n);
+        if (written > 0) {
+            data += written;
+            n -= static_cast<std::size_t>(written);
+        } else if (written == 0) {
+            return EIO;
+        } else if (errno != EINTR) {
+            return errno;
+        }
+    }
+    return 0;
+}
+
+std::string folderPrefix(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The file that path names once every symbolic link in its last component is
+// followed; a dangling link gives the missing target, which the save creates.
+bool resolveLinks(std::string& path, int& error) {
+    for (int depth = 0; depth < maxLinkDepth; ++depth) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0) {
+            error = errno;
+            return error == ENOENT;
+        }
+        if (!S_ISLNK(st.st_mode)) return true;
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
+        if (n < 0) {
+            error = errno;
+            return false;
+        }
+        const std::string link(target, static_cast<std::size_t>(n));
+        path = !link.empty() && link.front() == '/' ? link : folderPrefix(path) + link;
+    }
+    error = ELOOP;
+    return false;
+}
+
+mode_t defaultFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+SaveResult failed(int error, const char* step) { return SaveResult{false, error, step}; }
+
+// Writes the table to the open temporary file and flushes it.
+SaveResult writeTable(int fd, const PartTable& table) {
+    std::array<unsigned char, recordsPerWrite * recordSize> staging;
+    for (int first = 0; first < table.count; first += static_cast<int>(recordsPerWrite)) {
+        const int n = std::min(table.count - first, static_cast<int>(recordsPerWrite));
+        for (int i = 0; i < n; ++i) {
+            std::memcpy(staging.data() + static_cast<std::size_t>(i) * recordSize, &table.at(first + i), recordSize);
+        }
+        if (const int error = writeFully(fd, staging.data(), static_cast<std::size_t>(n) * recordSize); error != 0) {
+            return failed(error, "write the new file");
+        }
+    }
+    if (::fsync(fd) != 0) return failed(errno, "flush the new file to disk");
+    return {};
+}
+
+// Gives the new file the owner and mode of the file it replaces. The owner can be
+// given only where the system allows it; then the file keeps the saver's own.
+SaveResult copyAccess(int fd, const std::string& target) {
+    struct stat old {};
+    if (::stat(target.c_str(), &old) != 0) {
+        if (errno != ENOENT) return failed(errno, "inspect the old file");
+        if (::fchmod(fd, defaultFileMode()) != 0) return failed(errno, "set the permissions of the new file");
+        return {};
+    }
+    struct stat fresh {};
+    if (::fstat(fd, &fresh) == 0 && (fresh.st_uid != old.st_uid || fresh.st_gid != old.st_gid)) {
+        (void)::fchown(fd, old.st_uid, old.st_gid);
+    }
+    if (::fchmod(fd, old.st_mode & 07777) != 0) return failed(errno, "set the permissions of the new file");
+    return {};
+}
+
+}  // namespace
+
+void loadDatabase(PartTable& table, const std::string& path) {
+    FileDescriptor file(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+    if (file.get() < 0) {
+        const int error = errno;
+        stop(error, openOffset, path, std::string("cannot open for reading and writing: ") + std::strerror(error));
+    }
+    struct stat st {};
+    if (::fstat(file.get(), &st) != 0) {
+        const int error = errno;
+        stop(stopCode::diskRead, readErrorOffset, path, std::string("cannot read: ") + std::strerror(error));
+    }
+    const std::size_t capacity = std::min(static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)), loadLimitBytes);
+
+    std::unique_ptr<unsigned char[]> buffer;
+    try {
+        buffer = std::make_unique_for_overwrite<unsigned char[]>(std::max<std::size_t>(capacity, 1));
+    } catch (const std::bad_alloc&) {
+        stop(stopCode::heapOverflow, allocationOffset, path, "out of memory for the records");
+    }
+    const long got = readFully(file.get(), buffer.get(), capacity);
+    if (got < 0) {
+        const int error = errno;
+        stop(stopCode::diskRead, readErrorOffset, path, std::string("read error: ") + std::strerror(error));
+    }
+    file.close();
+
+    const std::size_t bytes = static_cast<std::size_t>(got);
+    const std::size_t whole = std::min(bytes / recordSize, static_cast<std::size_t>(maxRecords));
+    try {
+        for (std::size_t i = 0; i < whole; ++i) {
+            auto block = std::make_unique<PartRecord>();
+            std::memcpy(block.get(), buffer.get() + i * recordSize, recordSize);
+            table.records[static_cast<std::size_t>(table.count)] = std::move(block);
+            ++table.count;
+        }
+        if (table.count == 0) {
+            table.records[0] = std::make_unique<PartRecord>();
+            table.count = 1;
+            return;
+        }
+    } catch (const std::bad_alloc&) {
+        stop(stopCode::heapOverflow, allocationOffset, path,
+             "out of memory after " + std::to_string(table.count) + " records");
+    }
+    if (bytes / recordSize > static_cast<std::size_t>(maxRecords)) {
+        stop(stopCode::rangeCheck, tooManyOffset, path, "more than 9999 records");
+    }
+    if (bytes % recordSize != 0) {
+        stop(stopCode::diskRead, shortRecordOffset, path,
+             "the last record is short (" + std::to_string(bytes) + " bytes is not a multiple of 112)");
+    }
+}
+
+SaveResult saveDatabase(const PartTable& table, const std::string& path) {
+    std::string target = path;
+    int error = 0;
+    if (!resolveLinks(target, error)) return failed(error, "follow the link to the file");
+
+    const std::size_t slash = target.rfind('/');
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string tempPath = folderPrefix(target) + "." + base + ".XXXXXX";
+    FileDescriptor temp(::mkstemp(tempPath.data()));
+    if (temp.get() < 0) return failed(errno, "create the new file");
+
+    SaveResult result = copyAccess(temp.get(), target);
+    if (result.ok) result = writeTable(temp.get(), table);
+    if (result.ok && temp.close() != 0) result = failed(errno, "close the new file");
+    if (result.ok && ::rename(tempPath.c_str(), target.c_str()) != 0) result = failed(errno, "replace the old file");
+    if (!result.ok) {
+        ::unlink(tempPath.c_str());
+        return result;
+    }
+    // The rename is done and cannot be undone; a folder that cannot be flushed
+    // only leaves the new name to the system's own write-back.
+    const std::string folder = folderPrefix(target).empty() ? "." : folderPrefix(target);
+    FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.get() >= 0) ::fsync(directory.get());
+    return result;
+}
+
+std::string saveFailureMessage(const SaveResult& result) {
+    // "Не удалось записать "
+    return std::string("\x8D\xA5 \xE3\xA4\xA0\xAB\xAE\xE1\xEC \xA7\xA0\xAF\xA8\xE1\xA0\xE2\xEC ") + databaseFileName +
+           ": " + systemErrorPhrase(result.error);
+}
+
+void stampRecord(std::array<std::uint8_t, 4>& stamp, int year, int month, int day, int hour) {
+    stamp = {static_cast<std::uint8_t>(year - 1980), static_cast<std::uint8_t>(hour), static_cast<std::uint8_t>(day),
+             static_cast<std::uint8_t>(month)};
+}

@@ -1,0 +1,192 @@
+// The merge. A record is already present when some record of the table, the ones
+// added during this merge included, has the same 112 bytes. Instead of comparing
+// each record read with every record of the table, a hash set over the table's
+// record images answers that; it holds the images after the marks are cleared and
+// takes in each added record, mark set, as it is appended, so it answers exactly
+// as the full scan would.
+#include "db/merge.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <unordered_set>
+
+#include "db/system_error_text.h"
+
+namespace {
+
+// Records read per read call.
+constexpr std::size_t recordsPerRead = 585;  // 65520 bytes
+
+// The longest status-line message.
+constexpr std::size_t messageWidth = 79;
+
+struct ImageHash {
+    std::size_t operator()(const PartRecord* record) const {
+        static_assert(recordSize % 8 == 0);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(record);
+        std::uint64_t hash = 0x9E3779B97F4A7C15u;
+        for (std::size_t at = 0; at < recordSize; at += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + at, 8);
+            hash = (hash ^ word) * 0xFF51AFD7ED558CCDu;
+            hash ^= hash >> 32;
+        }
+        return static_cast<std::size_t>(hash);
+    }
+};
+
+struct ImageEqual {
+    bool operator()(const PartRecord* a, const PartRecord* b) const { return std::memcmp(a, b, recordSize) == 0; }
+};
+
+using ImageSet = std::unordered_set<const PartRecord*, ImageHash, ImageEqual>;
+
+class ReadOnlyFile {
+public:
+    explicit ReadOnlyFile(int fd) : fd_(fd) {}
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+    ~ReadOnlyFile() { close(); }
+    int get() const { return fd_; }
+    void close() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
+
+// Opens name for reading; -1 with the cause in error when it cannot be opened or is
+// not a regular file. O_NONBLOCK keeps a named pipe from blocking the open.
+int openForMerge(const std::string& name, int& error) {
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        error = errno;
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        error = errno;
+    } else if (S_ISDIR(st.st_mode)) {
+        error = EISDIR;
+    } else if (!S_ISREG(st.st_mode)) {
+        error = EINVAL;
+    } else {
+        return fd;
+    }
+    ::close(fd);
+    return -1;
+}
+
+struct Block {
+    std::size_t bytes = 0;
+    int error = 0;  // errno of a failed read, 0 at the end of the file or when full
+};
+
+Block readBlock(int fd, unsigned char* buffer, std::size_t capacity) {
+    Block block;
+    while (block.bytes < capacity) {
+        const ssize_t n = ::read(fd, buffer + block.bytes, capacity - block.bytes);
+        if (n > 0) {
+            block.bytes += static_cast<std::size_t>(n);
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            block.error = errno;
+            break;
+        }
+    }
+    return block;
+}
+
+// Appends image marked unless it is present; false when the table is full.
+bool addRecord(PartTable& table, int& cursor, ImageSet& present, const PartRecord& image, int& added) {
+    if (present.find(&image) != present.end()) return true;
+    if (table.count >= maxRecords) return false;
+    auto block = std::make_unique<PartRecord>(image);
+    block->setMarked(true);
+    present.insert(block.get());
+    cursor = table.count;
+    table.records[static_cast<std::size_t>(table.count)] = std::move(block);
+    ++table.count;
+    ++added;
+    return true;
+}
+
+}  // namespace
+
+MergeResult mergeDatabase(PartTable& table, int& cursor, Text& mergeFileName, const EditLineFn& editLine,
+                          const ShowTableFullFn& showTableFull, const FileNameFn& fileSystemName) {
+    MergeResult result;
+    if (!editLine(mergeFileName.ref(), mergePrompt, mergeNameMaxLen)) return result;
+
+    ReadOnlyFile file(openForMerge(fileSystemName(mergeFileName.view()), result.error));
+    if (file.get() < 0) {
+        result.outcome = MergeOutcome::openFailed;
+        return result;
+    }
+
+    clearAllMarks(table);
+    try {
+        ImageSet present;
+        present.reserve(tableSlots);
+        for (int i = 0; i < table.count; ++i) present.insert(&table.at(i));
+
+        std::array<unsigned char, recordsPerRead * recordSize> buffer;
+        for (;;) {
+            const Block block = readBlock(file.get(), buffer.data(), buffer.size());
+            const std::size_t whole = block.bytes / recordSize;
+            for (std::size_t i = 0; i < whole; ++i) {
+                PartRecord image;
+                std::memcpy(&image, buffer.data() + i * recordSize, recordSize);
+                if (!addRecord(table, cursor, present, image, result.added)) {
+                    file.close();
+                    showTableFull();
+                    result.outcome = MergeOutcome::tableFull;
+                    return result;
+                }
+            }
+            if (block.error != 0 || block.bytes % recordSize != 0) {
+                result.outcome = MergeOutcome::readIncomplete;
+                result.error = block.error;
+                return result;
+            }
+            if (block.bytes < buffer.size()) break;
+        }
+    } catch (const std::bad_alloc&) {
+        result.outcome = MergeOutcome::readIncomplete;
+        result.error = ENOMEM;
+        return result;
+    }
+    result.outcome = MergeOutcome::merged;
+    return result;
+}
+
+std::string mergeFailureMessage(const MergeResult& result, std::string_view cp866Name) {
+    std::string head;
+    std::string tail;
+    if (result.outcome == MergeOutcome::openFailed) {
+        head = "\x8D\xA5 \xE3\xA4\xA0\xAB\xAE\xE1\xEC \xAE\xE2\xAA\xE0\xEB\xE2\xEC ";  // "Не удалось открыть "
+        tail = ": " + systemErrorPhrase(result.error);
+    } else if (result.outcome == MergeOutcome::readIncomplete) {
+        head = "\x8E\xE1\xE2\xA0\xE2\xAE\xAA \xE4\xA0\xA9\xAB\xA0 ";  // "Остаток файла "
+        tail = " \xAD\xA5 \xAF\xE0\xAE\xE7\xA8\xE2\xA0\xAD: ";         // " не прочитан: "
+        // "неполная запись в конце" for a short last piece
+        tail += result.error == 0
+                    ? std::string("\xAD\xA5\xAF\xAE\xAB\xAD\xA0\xEF \xA7\xA0\xAF\xA8\xE1\xEC \xA2 \xAA\xAE\xAD\xE6\xA5")
+                    : systemErrorPhrase(result.error);
+    } else {
+        return {};
+    }
+    const std::size_t room = messageWidth - head.size() - tail.size();
+    std::string name(cp866Name);
+    if (name.size() > room) name = "..." + name.substr(name.size() - (room - 3));
+    return head + name + tail;
+}

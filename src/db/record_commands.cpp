@@ -1,0 +1,144 @@
+// The record commands. Inserting and removing a record move the slots' references
+// one place instead of copying every later record block to block; the bytes at
+// each index come out the same.
+#include "db/record_commands.h"
+
+#include <algorithm>
+#include <array>
+#include <new>
+#include <string>
+
+#include "db/database_file.h"
+
+namespace {
+
+struct FieldPrompt {
+    std::string_view prompt;
+    int maxLen;
+};
+
+// Indexed by currentColumn - 1.
+constexpr std::array<FieldPrompt, 6> fieldPrompts = {{
+    {"\x8D\xA0\xA7\xA2\xA0\xAD\xA8\xA5 \xA4\xA5\xE2\xA0\xAB\xA8", 20},                           // Название детали
+    {"\x8D\xAE\xAC\xA8\xAD\xA0\xAB", 10},                                                        // Номинал
+    {"\x8C\xA0\xE0\xAA\xA0/\x92\xA8\xAF", 15},                                                   // Марка/Тип
+    {"\x8A\xAE\xAB\xA8\xE7\xA5\xE1\xE2\xA2\xAE \xA4\xA5\xE2\xA0\xAB\xA5\xA9", 5},                // Количество деталей
+    {"\x8A\xAE\xAC\xAC\xA5\xAD\xE2\xA0\xE0\xA8\xA9", 44},                                        // Комментарий
+    {"\x8A\xAE\xE0\xAE\xA1\xAA\xA0", 10},                                                        // Коробка
+}};
+
+constexpr int quantityColumn = 4;
+constexpr long quantityLimit = 65535;
+
+TextRef textField(PartRecord& record, int column) {
+    switch (column) {
+        case 1: return record.name.ref();
+        case 2: return record.nominal.ref();
+        case 3: return record.brand.ref();
+        case 5: return record.comment.ref();
+        default: return record.box.ref();
+    }
+}
+
+int digitValue(char c, bool hex) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (!hex) return -1;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+void stamp(PartRecord& record, const DateHourFn& dateHour) {
+    const DateHour now = dateHour();
+    stampRecord(record.stamp, now.year, now.month, now.day, now.hour);
+}
+
+}  // namespace
+
+QuantityReading readQuantity(std::string_view text) {
+    std::size_t at = text.find_first_not_of(' ');
+    if (at == std::string_view::npos) return {};
+    bool negative = false;
+    if (text[at] == '+' || text[at] == '-') negative = text[at++] == '-';
+    const bool hex = at < text.size() && text[at] == '$';
+    if (hex) ++at;
+    if (at == text.size()) return {};
+    // Past the limit the value stops growing, so no digit string can overflow it.
+    long value = 0;
+    for (; at < text.size(); ++at) {
+        const int digit = digitValue(text[at], hex);
+        if (digit < 0) return {};
+        value = std::min(value * (hex ? 16 : 10) + digit, quantityLimit + 1);
+    }
+    if (negative && value != 0) return {false, 0};
+    if (value > quantityLimit) return {false, 0};
+    return {true, static_cast<std::uint16_t>(value)};
+}
+
+EditOutcome editField(PartTable& table, int cursor, int currentColumn, const EditLineFn& editLine,
+                      const DateHourFn& dateHour) {
+    if (currentColumn < 1 || currentColumn > static_cast<int>(fieldPrompts.size())) return EditOutcome::cancelled;
+    PartRecord& record = table.at(cursor);
+    const FieldPrompt& field = fieldPrompts[static_cast<std::size_t>(currentColumn - 1)];
+    if (currentColumn != quantityColumn) {
+        if (!editLine(textField(record, currentColumn), field.prompt, field.maxLen)) return EditOutcome::cancelled;
+        stamp(record, dateHour);
+        return EditOutcome::stored;
+    }
+    ShortString<5> quantityText(std::to_string(record.quantity()));
+    if (!editLine(quantityText.ref(), field.prompt, field.maxLen)) return EditOutcome::cancelled;
+    const QuantityReading reading = readQuantity(quantityText.view());
+    if (!reading.inRange) return EditOutcome::quantityRefused;
+    record.setQuantity(reading.value);
+    stamp(record, dateHour);
+    return EditOutcome::stored;
+}
+
+bool duplicateRecord(PartTable& table, int& cursor, const DateHourFn& dateHour) {
+    if (table.count >= maxRecords) return false;
+    // The block comes first: without memory nothing has moved yet.
+    std::unique_ptr<PartRecord> copy(new (std::nothrow) PartRecord(table.at(cursor)));
+    if (!copy) return false;
+    copy->setMarked(true);
+    stamp(*copy, dateHour);
+    ++cursor;
+    auto slots = table.records.begin();
+    std::move_backward(slots + cursor, slots + table.count, slots + table.count + 1);
+    table.records[static_cast<std::size_t>(cursor)] = std::move(copy);
+    ++table.count;
+    return true;
+}
+
+void deleteRecord(PartTable& table, int& cursor) {
+    if (table.count <= 1) return;
+    auto slots = table.records.begin();
+    std::unique_ptr<PartRecord> removed = std::move(table.records[static_cast<std::size_t>(cursor)]);
+    std::move(slots + cursor + 1, slots + table.count, slots + cursor);
+    --table.count;
+}
+
+void swapEntries(PartTable& table, int i, int j) {
+    std::swap(table.records[static_cast<std::size_t>(i)], table.records[static_cast<std::size_t>(j)]);
+}
+
+void toggleMark(PartTable& table, int cursor) {
+    PartRecord& record = table.at(cursor);
+    record.setMarked(!record.marked());
+}
+
+void toggleAllMarks(PartTable& table) {
+    for (int i = 0; i < table.count; ++i) toggleMark(table, i);
+}
+
+void clearAllMarks(PartTable& table) {
+    for (int i = 0; i < table.count; ++i) table.at(i).setMarked(false);
+}
+
+void nextMarked(const PartTable& table, int& cursor) {
+    for (int i = cursor + 1; i < table.count; ++i) {
+        if (table.at(i).marked()) {
+            cursor = i;
+            return;
+        }
+    }
+}
