@@ -1,0 +1,89 @@
+#include "shell/help_screen.h"
+
+#include <array>
+#include <string_view>
+
+#include "text/cp866_literal.h"
+
+namespace {
+
+struct HelpLine {
+    Command first;
+    Command second;  // the same as first for a line of one command
+    std::string_view description;
+};
+
+constexpr std::array<HelpLine, 19> helpLines{{
+    {Command::up, Command::down, "строка вверх / вниз (с Shift - сдвинуть запись)"_cp866},
+    {Command::pageUp, Command::pageDown, "страница вверх / вниз"_cp866},
+    {Command::firstRecord, Command::firstRecord, "в начало таблицы"_cp866},
+    {Command::scrollLeft, Command::scrollRight, "сдвиг таблицы влево / вправо"_cp866},
+    {Command::previousColumn, Command::nextColumn, "предыдущая / следующая колонка"_cp866},
+    {Command::toggleColumnShown, Command::toggleColumnShown, "скрыть / показать колонку"_cp866},
+    {Command::toggleWidthMode, Command::toggleWidthMode, "ширина колонок: по экрану / по всей базе"_cp866},
+    {Command::editField, Command::editField, "изменить поле"_cp866},
+    {Command::duplicateRecord, Command::duplicateRecord, "копия записи"_cp866},
+    {Command::deleteRecord, Command::deleteRecord, "удалить запись"_cp866},
+    {Command::toggleMark, Command::toggleMark, "отметить запись"_cp866},
+    {Command::toggleAllMarks, Command::clearAllMarks, "обратить все отметки / снять все"_cp866},
+    {Command::nextMarked, Command::nextMarked, "к следующей отмеченной"_cp866},
+    {Command::sortByColumn, Command::sortByFields, "сортировка по колонке / по полям"_cp866},
+    {Command::find, Command::find, "поиск"_cp866},
+    {Command::findAgain, Command::findAgainInColumn, "искать дальше / в колонке"_cp866},
+    {Command::save, Command::save, "записать базу"_cp866},
+    {Command::merge, Command::merge, "слить с другой базой"_cp866},
+    {Command::help, Command::help, "эта справка"_cp866},
+}};
+
+constexpr int keyColumnWidth = 30;
+
+void appendName(std::string& names, std::string_view name) {
+    if (name.empty()) return;
+    if (!names.empty()) names += ", ";
+    names += name;
+}
+
+// A key's name followed by the names of its second keys.
+std::string withSecondKeys(KeyCode key, std::string_view name) {
+    std::string names(name);
+    for (const SecondKey& s : secondKeys())
+        if (s.key == key) appendName(names, s.keyName);
+    return names;
+}
+
+void writeLine(TextScreen& screen, int row, std::string_view keys, std::string_view description) {
+    screen.moveCursor(1, row);
+    screen.setAttribute(0x0F);
+    screen.write(keys.substr(0, keyColumnWidth - 1));
+    screen.setAttribute(0x07);
+    screen.moveCursor(keyColumnWidth + 1, row);
+    screen.write(description.substr(0, TextScreen::columns - keyColumnWidth - 1));
+}
+
+}  // namespace
+
+std::string keyNamesFor(Command command) {
+    std::string names;
+    for (const KeyBinding& b : keyTable()) {
+        if (b.command != command) continue;
+        appendName(names, withSecondKeys(b.key, b.keyName));
+    }
+    return names;
+}
+
+void drawHelp(TextScreen& screen) {
+    screen.setAttribute(0x07);
+    screen.clearScreen();
+    screen.setAttribute(0x1F);
+    screen.write(" Клавиши partbase                            любая клавиша - назад к таблице "_cp866);
+    int row = 2;
+    for (const HelpLine& line : helpLines) {
+        std::string keys = keyNamesFor(line.first);
+        if (line.second != line.first) keys += " / " + keyNamesFor(line.second);
+        writeLine(screen, row++, keys, line.description);
+    }
+    writeLine(screen, row++, "Esc", "выход без записи (1 - выйти, 0 - назад)"_cp866);
+    writeLine(screen, row++, withSecondKeys(key::ctrlIns, "Ctrl+Ins"), "в строке ввода: копировать"_cp866);
+    writeLine(screen, row++, withSecondKeys(key::paste, "Shift+Ins"), "в строке ввода: вставить"_cp866);
+    writeLine(screen, row, "Enter Esc Home End Del Bksp", "в строке ввода: принять, отменить, правка"_cp866);
+}

@@ -1,0 +1,56 @@
+// The key table of the main loop: key word -> command, tested in this order. The
+// dispatch, the help screen and the README's key list all come from it.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "shell/key_code.h"
+
+enum class Command {
+    firstRecord,
+    sortByFields,
+    sortByColumn,
+    toggleMark,
+    clearAllMarks,
+    toggleAllMarks,
+    nextMarked,
+    merge,
+    deleteRecord,
+    duplicateRecord,
+    up,
+    down,
+    pageUp,
+    pageDown,
+    scrollRight,
+    scrollLeft,
+    previousColumn,
+    nextColumn,
+    save,
+    findAgain,
+    findAgainInColumn,
+    find,
+    editField,
+    toggleColumnShown,
+    toggleWidthMode,
+    help,
+};
+
+struct KeyBinding {
+    KeyCode key;
+    Command command;
+    std::string_view keyName;  // as printed on the keyboard
+};
+
+// Keys the terminal decoder turns into the word of a key that terminals or desktops
+// often swallow, so that every command stays reachable.
+struct SecondKey {
+    KeyCode key;
+    std::string_view keyName;
+};
+
+std::span<const KeyBinding> keyTable();
+std::span<const SecondKey> secondKeys();
+
+// The command bound to key, if any.
+const KeyBinding* findBinding(KeyCode key);

@@ -1,0 +1,47 @@
+// The main loop: redraw, wait for a key or a click, run the command bound to it,
+// keep the view consistent, and ask before leaving on Esc.
+#pragma once
+
+#include <string>
+
+#include "db/part_table.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/text_screen.h"
+#include "screen/line_editor.h"
+#include "shell/key_code.h"
+#include "shell/mouse.h"
+#include "shell/save_reminder.h"
+#include "shell/view_state.h"
+#include "text/short_string.h"
+
+// Everything the program keeps from start-up to exit; main owns the one instance.
+struct ProgramState {
+    PartTable table;
+    ViewState view;
+    LineEditorState editor;
+    MouseState mouse;
+    SaveClock saveClock;
+    Text searchText;
+    Text mergeFileName{"partbase.dat"};
+    std::string databasePath{"partbase.dat"};
+    // A message shown over the status line until the next key (a failed save, say).
+    std::string statusNote;
+};
+
+// What the loop needs of the outside world.
+struct Devices {
+    TextScreen& screen;
+    Console& console;
+    Clock& clock;
+};
+
+// Start-up after the console is up: mouse, cleared screen, empty clipboard, and
+// the database loaded (a missing or damaged file throws RunTimeStop).
+void startUp(ProgramState& state, Devices devices);
+
+// Runs passes until the quit dialogue is answered with 1; gives the exit code.
+int runMainLoop(ProgramState& state, Devices devices);
+
+// One pass; false when the program is to end.
+bool runPass(ProgramState& state, Devices devices);

@@ -1,0 +1,37 @@
+#include "shell/mouse.h"
+
+#include <algorithm>
+
+#include "db/part_table.h"
+
+void mouseReset(MouseState& mouse, Console& console) {
+    mouse.present = console.mouseSupported() ? 1 : 0;
+    mouse.buttons = mouse.present ? 0 : 0xFFFF;
+}
+
+void mouseShow(const MouseState& mouse, Console& console) {
+    if (mouse.present) console.setMouseReporting(true);
+}
+
+void mouseHide(MouseState& mouse, Console& console) {
+    if (!mouse.present) return;
+    console.setMouseReporting(false);
+    mouse.buttons = 0;
+}
+
+void mouseGetState(MouseState& mouse, const MouseReport& report) {
+    if (!mouse.present) return;
+    mouse.buttons = report.buttons;
+    mouse.column = static_cast<std::uint16_t>(report.column);
+    mouse.row = static_cast<std::uint16_t>(report.row);
+}
+
+void mapClick(const MouseState& mouse, ViewState& view, KeyCode& lastKey) {
+    if (!mouse.present || (mouse.buttons & 1) == 0) return;
+    // Below the last slot the cursor goes straight to the last record (clampView).
+    if (mouse.row >= 1 && mouse.row <= tableRows) view.cursor = std::min(view.top + mouse.row - 1, maxRecords);
+    if (mouse.row == 0) lastKey = key::up;
+    if (mouse.row == tableRows + 1) lastKey = key::down;
+    if (mouse.column <= 2) lastKey = key::left;
+    if (mouse.column >= 77 && mouse.column <= 79) lastKey = key::right;
+}

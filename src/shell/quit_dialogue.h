@@ -1,0 +1,16 @@
+// The question asked on Esc: 1 ends the program, 0 goes back to the table.
+#pragma once
+
+#include <string>
+
+#include "platform/console.h"
+#include "platform/text_screen.h"
+
+// Clears the screen in the current attribute, asks, and reads lines until one
+// starts with the number 0 or 1. True for 1.
+bool confirmQuit(TextScreen& screen, Console& console);
+
+// The integer a line starts with, after blanks: the number runs to the next blank
+// and the rest of the line is ignored. Nothing for an empty line, a line that
+// does not start with an integer, or a number outside -32768..32767.
+bool readAnswer(const std::string& line, int& number);
