@@ -1,0 +1,185 @@
+#include "shell/main_loop.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "support/fake_clock.h"
+#include "support/scripted_console.h"
+#include "support/table_fixture.h"
+#include "text/cp866_literal.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class MainLoopTest : public ::testing::Test {
+protected:
+    MainLoopTest() : state(std::make_unique<ProgramState>()) {
+        state->table = makeTable(40);
+        state->databasePath = (dir / "partbase.dat").string();
+        noteSaved(state->saveClock, clock.now());
+    }
+    ~MainLoopTest() override { fs::remove_all(dir); }
+
+    Devices devices() { return Devices{screen, console, clock}; }
+    // Runs passes until the script runs out.
+    void runScript() { EXPECT_THROW(runMainLoop(*state, devices()), ScriptEnded); }
+    const TextScreen& lastFrame() const { return console.frames.back(); }
+
+    fs::path dir = [] {
+        char pattern[] = "/tmp/partbase-loop-XXXXXX";
+        return fs::path(mkdtemp(pattern));
+    }();
+    std::unique_ptr<ProgramState> state;
+    TextScreen screen;
+    ScriptedConsole console;
+    FakeClock clock;
+};
+
+TEST_F(MainLoopTest, EscThenOneEndsWithExitCodeZeroWithoutSaving) {
+    console.key(key::down).key(key::esc).type("1").key(key::enter);
+    EXPECT_EQ(runMainLoop(*state, devices()), 0);
+    EXPECT_EQ(state->view.cursor, 1);
+    EXPECT_FALSE(fs::exists(dir / "partbase.dat"));
+}
+
+TEST_F(MainLoopTest, EscThenZeroGoesBackToARedrawnTable) {
+    console.key(key::esc).type("0").key(key::enter).key(key::down);
+    runScript();
+    EXPECT_EQ(state->view.cursor, 1);
+    EXPECT_EQ(lastFrame().rowText(1).substr(0, 6), "1 / 40");
+}
+
+TEST_F(MainLoopTest, AnyKeyWithCharacter27AsksToQuit) {
+    console.key(0x1A1B).type("1").key(key::enter);
+    EXPECT_EQ(runMainLoop(*state, devices()), 0);
+}
+
+TEST_F(MainLoopTest, NavigationKeysGoThroughTheKeyTable) {
+    console.key(key::pgDn).key(key::pgDn).key(key::up).key(key::ctrlRight).key(key::right).key(key::ctrlPgUp);
+    console.key(key::ctrlRight).key(key::space);
+    runScript();
+    EXPECT_EQ(state->view.cursor, 0);
+    EXPECT_EQ(state->view.top, 0);
+    EXPECT_EQ(state->view.currentColumn, 3);
+    EXPECT_EQ(state->view.hScroll, 8);
+    EXPECT_EQ(state->view.columnShown[3], 0);
+}
+
+TEST_F(MainLoopTest, ShiftWithDownMovesTheRecord) {
+    console.key(key::down, true);
+    runScript();
+    EXPECT_EQ(state->view.cursor, 1);
+    EXPECT_EQ(nameAt(state->table, 1), "R0");
+}
+
+TEST_F(MainLoopTest, MainKeyboardMinusAndStarStandForTheKeypadKeys) {
+    console.type("*");
+    runScript();
+    for (int i = 0; i < state->table.count; ++i) EXPECT_TRUE(state->table.at(i).marked());
+    console.type("-");
+    runScript();
+    for (int i = 0; i < state->table.count; ++i) EXPECT_FALSE(state->table.at(i).marked());
+}
+
+TEST_F(MainLoopTest, PastedTextRunsNoCommand) {
+    console.paste("*\r1").key(key::down);
+    runScript();
+    EXPECT_FALSE(state->table.at(0).marked());
+    EXPECT_EQ(state->view.cursor, 1);
+}
+
+TEST_F(MainLoopTest, EscInAPromptEndsOnlyThePrompt) {
+    console.key(key::enter).key(key::esc).key(key::down);
+    runScript();
+    EXPECT_EQ(state->view.cursor, 1) << "no quit question after a cancelled edit";
+    EXPECT_EQ(nameAt(state->table, 0), "R0");
+}
+
+TEST_F(MainLoopTest, EnterEditsTheCurrentFieldAndStampsTheRecord) {
+    clock.time = LocalTime{2005, 3, 3, 14, 0, 1000};
+    console.key(key::enter).type("Q").key(key::enter);
+    runScript();
+    EXPECT_EQ(nameAt(state->table, 0), "Q");
+    const auto& stamp = state->table.at(0).stamp;
+    EXPECT_EQ(stamp[0], 25);
+    EXPECT_EQ(stamp[1], 14);
+    EXPECT_EQ(stamp[2], 3);
+    EXPECT_EQ(stamp[3], 3);
+}
+
+TEST_F(MainLoopTest, TabSortsByTheCurrentColumn) {
+    state->table = makeTable(3);
+    state->table.at(0).name.assign("b");
+    state->table.at(1).name.assign("c");
+    state->table.at(2).name.assign("a");
+    console.key(key::tab);
+    runScript();
+    EXPECT_EQ(nameAt(state->table, 0), "a");
+    EXPECT_EQ(nameAt(state->table, 1), "b");
+    EXPECT_EQ(nameAt(state->table, 2), "c");
+}
+
+TEST_F(MainLoopTest, F2SavesAndSilencesTheReminder) {
+    clock.advance(5401);
+    console.key(key::down).key(key::f2).key(key::down);
+    runScript();
+    const std::string reminder(std::string("Запишись"_cp866));
+    ASSERT_GE(console.frames.size(), 3u);
+    EXPECT_EQ(console.frames[0].rowText(1).substr(0, reminder.size()), reminder);
+    EXPECT_EQ(console.frames[1].rowText(1).substr(0, reminder.size()), reminder);
+    EXPECT_NE(lastFrame().rowText(1).substr(0, reminder.size()), reminder);
+    EXPECT_EQ(fs::file_size(dir / "partbase.dat"), 40u * 112u);
+}
+
+TEST_F(MainLoopTest, AFailedSaveIsShownUntilTheNextKeyAndTheReminderStays) {
+    state->databasePath = (dir / "missing-folder" / "partbase.dat").string();
+    clock.advance(5401);
+    console.key(key::f2).key(key::down);
+    runScript();
+    ASSERT_GE(console.frames.size(), 3u);
+    const TextScreen& afterSave = console.frames[1];
+    EXPECT_EQ(afterSave.cell(1, 1).attr, 0x4F) << afterSave.rowText(1);
+    const std::string reminder(std::string("Запишись"_cp866));
+    EXPECT_EQ(lastFrame().rowText(1).substr(0, reminder.size()), reminder) << "not saved: still reminded";
+}
+
+TEST_F(MainLoopTest, HelpShowsEveryCommandAndReturnsToTheSameTable) {
+    console.key(key::down).key(key::f1).key(key::esc).type("?").type("x");
+    runScript();
+    ASSERT_EQ(console.frames.size(), 6u);
+    const TextScreen& help = console.frames[2];
+    bool listsSave = false;
+    for (int row = 1; row <= 24; ++row) listsSave |= help.rowText(row).rfind("F2 ", 0) == 0;
+    EXPECT_TRUE(listsSave);
+    EXPECT_EQ(console.frames[3], console.frames[1]) << "the table is redrawn unchanged";
+    EXPECT_EQ(console.frames[4], help) << "? shows the same help";
+    EXPECT_EQ(state->view.cursor, 1);
+}
+
+TEST_F(MainLoopTest, AClickSelectsARowAndAHeldButtonOnTheLastRowRepeats) {
+    console.mousePresent = true;
+    mouseReset(state->mouse, console);
+    console.mouse(40, 5, 1).mouse(40, 5, 0).mouse(40, 24, 1).idle().idle().mouse(40, 24, 0).key(key::down);
+    runScript();
+    // The click on row 5 selected record 4; the press on row 24 and two paced repeats
+    // moved down three times; the key moved once more.
+    EXPECT_EQ(state->view.cursor, 8);
+    EXPECT_TRUE(console.mouseReporting);
+}
+
+TEST_F(MainLoopTest, TheWheelMovesTheCursorAndPromptsTurnReportingOff) {
+    console.mousePresent = true;
+    mouseReset(state->mouse, console);
+    console.mouse(40, 5, 0, false, 1).mouse(40, 5, 0, false, 1).mouse(40, 5, 0, false, -1).key(key::enter);
+    runScript();
+    EXPECT_EQ(state->view.cursor, 1);
+    EXPECT_FALSE(console.mouseReporting) << "the line editor never receives mouse reports";
+}
+
+}  // namespace
