@@ -177,7 +177,7 @@ std::string mergeFailureMessage(const MergeResult& result, std::string_view cp86
         tail = ": " + systemErrorPhrase(result.error);
     } else if (result.outcome == MergeOutcome::readIncomplete) {
         head = "\x8E\xE1\xE2\xA0\xE2\xAE\xAA \xE4\xA0\xA9\xAB\xA0 ";  // "Остаток файла "
-        tail = " \xAD\xA5 \xAF\xE0\xAE\xE7\xA8\xE2\xA0\xAD: ";         // " не прочитан: "
+        tail = " \xAD\xA5 \xAF\xE0\xAE\xE7\xA8\xE2\xA0\xAD: ";        // " не прочитан: "
         // "неполная запись в конце" for a short last piece
         tail += result.error == 0
                     ? std::string("\xAD\xA5\xAF\xAE\xAB\xAD\xA0\xEF \xA7\xA0\xAF\xA8\xE1\xEC \xA2 \xAA\xAE\xAD\xE6\xA5")

@@ -36,7 +36,7 @@ constexpr std::string_view quantityRangeMessage =
 // A quantity text read as a whole number: leading blanks, an optional sign, then
 // decimal digits or $ and hexadecimal digits, nothing after them.
 struct QuantityReading {
-    bool inRange = true;   // false for a number outside 0..65535
+    bool inRange = true;      // false for a number outside 0..65535
     std::uint16_t value = 0;  // 0 for a text that is no number
 };
 QuantityReading readQuantity(std::string_view text);
