@@ -1,0 +1,104 @@
+// Code page 866: the glyph table, its reverse, and the conversions through the
+// locale (C.UTF-8, and the C locale that has no Cyrillic).
+#include "platform/cp866.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+
+namespace {
+
+// Sets a locale for one test and puts the previous one back.
+class LocaleGuard {
+public:
+    explicit LocaleGuard(const char* name) : saved_(std::setlocale(LC_ALL, nullptr)) {
+        ok_ = std::setlocale(LC_ALL, name) != nullptr;
+    }
+    ~LocaleGuard() { std::setlocale(LC_ALL, saved_.c_str()); }
+    bool ok() const { return ok_; }
+
+private:
+    std::string saved_;
+    bool ok_ = false;
+};
+
+TEST(Cp866Table, EveryByteComesBackFromItsGlyph) {
+    for (int b = 1; b < 256; ++b) {
+        char32_t ch = cp866ToUnicode(static_cast<std::uint8_t>(b));
+        EXPECT_EQ(unicodeToCp866(ch), b) << "byte " << b;
+    }
+    // NUL shows as a blank, and a blank is 0x20.
+    EXPECT_EQ(cp866ToUnicode(0x00), U' ');
+    EXPECT_EQ(unicodeToCp866(U' '), 0x20);
+}
+
+TEST(Cp866Table, FixedPoints) {
+    struct Point {
+        std::uint8_t byte;
+        char32_t ch;
+    };
+    const Point points[] = {
+        {0x01, U'☺'}, {0x0D, U'♪'}, {0x1B, U'←'}, {0x41, U'A'}, {0x7F, U'⌂'}, {0x80, U'А'},
+        {0x8F, U'П'}, {0xAF, U'п'}, {0xB0, U'░'}, {0xB1, U'▒'}, {0xB2, U'▓'}, {0xB3, U'│'},
+        {0xC5, U'┼'}, {0xCD, U'═'}, {0xDB, U'█'}, {0xDF, U'▀'}, {0xE0, U'р'}, {0xEF, U'я'},
+        {0xF0, U'Ё'}, {0xF1, U'ё'}, {0xF2, U'Є'}, {0xF7, U'ў'}, {0xF8, U'°'}, {0xF9, U'∙'},
+        {0xFA, U'·'}, {0xFB, U'√'}, {0xFC, U'№'}, {0xFD, U'¤'}, {0xFE, U'■'}, {0xFF, U'\u00A0'},
+    };
+    for (const Point& p : points) {
+        EXPECT_EQ(cp866ToUnicode(p.byte), p.ch) << "byte " << int(p.byte);
+        EXPECT_EQ(unicodeToCp866(p.ch), p.byte) << "byte " << int(p.byte);
+    }
+}
+
+TEST(Cp866Table, AsciiIsItselfAndForeignCharactersHaveNoByte) {
+    for (char32_t c = 0; c < 0x80; ++c) EXPECT_EQ(unicodeToCp866(c), static_cast<int>(c));
+    EXPECT_EQ(unicodeToCp866(U'€'), -1);
+    EXPECT_EQ(unicodeToCp866(U'ø'), -1);
+    EXPECT_EQ(unicodeToCp866(U'ґ'), -1);
+    EXPECT_EQ(unicodeToCp866(U'\uE000'), -1);
+    EXPECT_EQ(unicodeToCp866(U'\U0001F600'), -1);
+}
+
+TEST(Cp866Locale, Utf8BothWays) {
+    LocaleGuard locale("C.UTF-8");
+    ASSERT_TRUE(locale.ok());
+    const std::string cp866 = "\x8f\xe0\xa8\xa2\xa5\xe2 \xf0\xf1 \xc9\xcd\xbb \xb0\xb2 10\xaa";
+    const std::string utf8 = "Привет Ёё ╔═╗ ░▓ 10к";
+    EXPECT_EQ(cp866ToLocale(cp866), utf8);
+    EXPECT_EQ(localeToCp866(utf8), cp866);
+}
+
+TEST(Cp866Locale, Utf8RoundTripOfEveryPrintableByte) {
+    LocaleGuard locale("C.UTF-8");
+    ASSERT_TRUE(locale.ok());
+    std::string all;
+    for (int b = 0x20; b < 256; ++b) all += static_cast<char>(b);
+    EXPECT_EQ(localeToCp866(cp866ToLocale(all)), all);
+}
+
+TEST(Cp866Locale, ControlCharactersStayControls) {
+    LocaleGuard locale("C.UTF-8");
+    ASSERT_TRUE(locale.ok());
+    EXPECT_EQ(cp866ToLocale("a\r\nb\t"), "a\r\nb\t");
+    EXPECT_EQ(localeToCp866("a\r\nb\t"), "a\r\nb\t");
+}
+
+TEST(Cp866Locale, ForeignInvalidAndCutCharactersAreDropped) {
+    LocaleGuard locale("C.UTF-8");
+    ASSERT_TRUE(locale.ok());
+    EXPECT_EQ(localeToCp866("a€b"), "ab");
+    EXPECT_EQ(localeToCp866("a\xff" "b"), "ab");        // not UTF-8
+    EXPECT_EQ(localeToCp866("a\xd1"), "a");             // the end cuts «р» in half
+    EXPECT_EQ(localeToCp866("\xd1\x80\xd1"), "\xe0");
+}
+
+TEST(Cp866Locale, CLocaleKeepsAsciiAndMarksTheRest) {
+    LocaleGuard locale("C");
+    ASSERT_TRUE(locale.ok());
+    EXPECT_EQ(cp866ToLocale("partbase.dat"), "partbase.dat");
+    EXPECT_EQ(cp866ToLocale("\x8f\xe0 1"), "?? 1");
+    EXPECT_EQ(localeToCp866("partbase.dat"), "partbase.dat");
+}
+
+}  // namespace
