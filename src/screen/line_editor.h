@@ -13,6 +13,10 @@ struct LineEditorState {
     Text clipboard;
 };
 
-// Edits target on the row of the text cursor; true when accepted with Enter.
+// Edits target on the row of the text cursor; true when accepted with Enter (any
+// key whose character byte is CR), false on Esc (character byte 0x1B), which
+// leaves target untouched. The key that ends the edit is used up here. Shows the
+// terminal cursor at the edit position while it waits and hides it on return;
+// mouse reports are ignored, and text pasted through the terminal is typed.
 bool editLine(LineEditorState& state, TextScreen& screen, Console& console, TextRef target, std::string_view prompt,
               int maxLen);

@@ -240,6 +240,10 @@ TEST_F(TableViewTest, WidthsFollowTheWindowOrAllRecords) {
     view.top = 3;  // record 25 now on screen
     draw();
     EXPECT_EQ(screen.rowText(2).substr(0, 25), cp866("▓│    3 │ R            │ "));
+
+    view.top = 2;  // record 25 just below the window
+    draw();
+    EXPECT_EQ(screen.rowText(2).substr(0, 14), cp866("▓│    2 │ R │ "));
 }
 
 TEST_F(TableViewTest, LengthByteAboveCapacityReadsAsCapacity) {
