@@ -215,10 +215,10 @@ void loadDatabase(PartTable& table, const std::string& path) {
             table.records[static_cast<std::size_t>(table.count)] = std::move(block);
             ++table.count;
         }
-        if (table.count == 0) {
+        if (bytes == 0) {
+            // The rest of the system needs one record; this one is all zero bytes.
             table.records[0] = std::make_unique<PartRecord>();
             table.count = 1;
-            return;
         }
     } catch (const std::bad_alloc&) {
         stop(stopCode::heapOverflow, allocationOffset, path,

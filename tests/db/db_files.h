@@ -1,0 +1,116 @@
+// Helpers of the database tests: scratch folders, raw file contents, record images
+// with every byte set (tails and unused flag bits included), and tables built from
+// them.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "db/part_table.h"
+
+using Image = std::array<std::uint8_t, recordSize>;
+
+inline Image imageOf(const PartRecord& record) {
+    Image image;
+    std::memcpy(image.data(), &record, recordSize);
+    return image;
+}
+
+inline PartRecord recordOf(const Image& image) {
+    PartRecord record;
+    std::memcpy(&record, image.data(), recordSize);
+    return record;
+}
+
+// A record whose every byte depends on seed, length bytes kept within their
+// capacities, the mark clear.
+inline Image sampleImage(unsigned seed) {
+    Image image;
+    for (std::size_t i = 0; i < recordSize; ++i) image[i] = static_cast<std::uint8_t>(seed * 131 + i * 7 + 3);
+    PartRecord record = recordOf(image);
+    record.name.length = static_cast<std::uint8_t>(seed % 21);
+    record.nominal.length = static_cast<std::uint8_t>(seed % 11);
+    record.brand.length = static_cast<std::uint8_t>(seed % 16);
+    record.comment.length = static_cast<std::uint8_t>(seed % 45);
+    record.box.length = static_cast<std::uint8_t>(seed % 11);
+    record.setMarked(false);
+    return imageOf(record);
+}
+
+inline PartTable tableOf(const std::vector<Image>& images) {
+    PartTable table;
+    for (const Image& image : images) {
+        table.records[static_cast<std::size_t>(table.count++)] = std::make_unique<PartRecord>(recordOf(image));
+    }
+    return table;
+}
+
+inline std::vector<Image> imagesOf(const PartTable& table) {
+    std::vector<Image> images;
+    for (int i = 0; i < table.count; ++i) images.push_back(imageOf(table.at(i)));
+    return images;
+}
+
+inline std::string bytesOf(const std::vector<Image>& images) {
+    std::string bytes;
+    for (const Image& image : images) bytes.append(reinterpret_cast<const char*>(image.data()), image.size());
+    return bytes;
+}
+
+inline void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << path;
+}
+
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A fresh folder under the system's temporary folder, removed with all it holds.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "partbase-db-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    ~ScratchFolder() {
+        ::chmod(path_.c_str(), 0700);
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    // The names of everything in the folder, sorted.
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    std::string path_;
+};
+
+inline bool runningAsRoot() { return ::geteuid() == 0; }
