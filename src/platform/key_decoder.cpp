@@ -220,10 +220,12 @@ void emitKittyKey(std::vector<Decoded>& out, int code, int modifierParam, unsign
     }
     if (mods & modifier::ctrl) {
         // Ctrl with a character: what a terminal without the protocol sends for it.
-        if (code == '[') {
+        if (code < 0x40 || code > 0x7E) return;
+        auto control = static_cast<std::uint8_t>(code & 0x1F);
+        if (control == 0x1B) {
             if (!(mods & modifier::alt)) emitKey(out, ctrlLeftBracket, shift);
-        } else if (code >= 0x40 && code <= 0x7E) {
-            emitControl(out, static_cast<std::uint8_t>(code & 0x1F), (mods & modifier::alt) != 0);
+        } else {
+            emitControl(out, control, (mods & modifier::alt) != 0);
         }
         return;
     }
@@ -373,7 +375,7 @@ std::size_t decodeSequence(DecoderState& s, std::string_view bytes, std::vector<
     case Scan::partial:
         return settle ? bytes.size() : needMore;  // settled: a truncated sequence, dropped
     case Scan::invalid:
-        return std::max<std::size_t>(r.seq.length, 2);  // the byte that broke it is decoded on its own
+        return r.seq.length;  // the byte that broke it is decoded on its own
     case Scan::overlong:
         s.skipping = true;
         return r.seq.length;

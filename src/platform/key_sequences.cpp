@@ -162,7 +162,8 @@ constexpr Row<int> KittyTable[] = {
 };
 
 // The control bytes with a meaning of their own; the others arrive as the control
-// character with scan code 0, which no command uses.
+// character with scan code 0, which no command uses. ESC never comes here: it is
+// Esc, or the start of a sequence or an Alt prefix.
 struct ControlRow {
     std::uint8_t byte;
     ControlKey key;
@@ -176,7 +177,6 @@ constexpr ControlRow ControlTable[] = {
     {0x0D, {ControlAction::key, key::enter}},
     {0x16, {ControlAction::key, key::paste}},  // Ctrl+V: terminals keep Shift+Ins for themselves
     {0x1A, {ControlAction::suspend}},
-    {0x1B, {ControlAction::key, key::esc}},
     {0x7F, {ControlAction::key, key::backspace}},
 };
 
