@@ -1,9 +1,9 @@
 // The merge. A record is already present when some record of the table, the ones
 // added during this merge included, has the same 112 bytes. Instead of comparing
 // each record read with every record of the table, a hash set over the table's
-// record images answers that; it holds the images after the marks are cleared and
-// takes in each added record, mark set, as it is appended, so it answers exactly
-// as the full scan would.
+// record images answers that; it takes in the records after the marks are cleared
+// and each added record, mark set, as it is appended, so it answers exactly as the
+// full scan would.
 #include "db/merge.h"
 
 #include <fcntl.h>
@@ -14,7 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
-#include <unordered_set>
+#include <vector>
 
 #include "db/system_error_text.h"
 
@@ -26,26 +26,58 @@ constexpr std::size_t recordsPerRead = 585;  // 65520 bytes
 // The longest status-line message.
 constexpr std::size_t messageWidth = 79;
 
-struct ImageHash {
-    std::size_t operator()(const PartRecord* record) const {
-        static_assert(recordSize % 8 == 0);
-        const auto* bytes = reinterpret_cast<const unsigned char*>(record);
-        std::uint64_t hash = 0x9E3779B97F4A7C15u;
-        for (std::size_t at = 0; at < recordSize; at += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes + at, 8);
-            hash = (hash ^ word) * 0xFF51AFD7ED558CCDu;
-            hash ^= hash >> 32;
-        }
-        return static_cast<std::size_t>(hash);
+std::uint64_t imageHash(const PartRecord& record) {
+    static_assert(recordSize % 8 == 0);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
+    std::uint64_t hash = 0x9E3779B97F4A7C15u;
+    for (std::size_t at = 0; at < recordSize; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + at, 8);
+        hash = (hash ^ word) * 0xFF51AFD7ED558CCDu;
+        hash ^= hash >> 32;
     }
-};
+    return hash;
+}
 
-struct ImageEqual {
-    bool operator()(const PartRecord* a, const PartRecord* b) const { return std::memcmp(a, b, recordSize) == 0; }
-};
+// An open-addressing hash set of table indices keyed by the records' images, at
+// most a third full. Each slot keeps part of the hash so that most probes settle
+// without comparing records.
+class ImageIndex {
+public:
+    explicit ImageIndex(const PartTable& table) : table_(table), slots_(slotCount) {}
 
-using ImageSet = std::unordered_set<const PartRecord*, ImageHash, ImageEqual>;
+    bool contains(const PartRecord& image) const {
+        const std::uint64_t hash = imageHash(image);
+        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+            const Slot& slot = slots_[at];
+            if (slot.entry == 0) return false;
+            if (slot.check == static_cast<std::uint32_t>(hash >> 32) &&
+                std::memcmp(&table_.at(static_cast<int>(slot.entry - 1)), &image, recordSize) == 0) {
+                return true;
+            }
+        }
+    }
+
+    void insert(int index) {
+        const std::uint64_t hash = imageHash(table_.at(index));
+        std::size_t at = hash & mask;
+        while (slots_[at].entry != 0) at = (at + 1) & mask;
+        slots_[at] = {static_cast<std::uint32_t>(index + 1), static_cast<std::uint32_t>(hash >> 32)};
+    }
+
+private:
+    static constexpr std::size_t slotCount = 32768;  // three times the table's slots, rounded up to a power of two
+    static constexpr std::size_t mask = slotCount - 1;
+    static_assert(slotCount >= 3 * static_cast<std::size_t>(tableSlots));
+
+    struct Slot {
+        std::uint32_t entry = 0;  // table index + 1; 0 for an empty slot
+        std::uint32_t check = 0;  // the high half of the hash
+    };
+
+    const PartTable& table_;
+    std::vector<Slot> slots_;
+};
 
 class ReadOnlyFile {
 public:
@@ -107,14 +139,14 @@ Block readBlock(int fd, unsigned char* buffer, std::size_t capacity) {
 }
 
 // Appends image marked unless it is present; false when the table is full.
-bool addRecord(PartTable& table, int& cursor, ImageSet& present, const PartRecord& image, int& added) {
-    if (present.find(&image) != present.end()) return true;
+bool addRecord(PartTable& table, int& cursor, ImageIndex& present, const PartRecord& image, int& added) {
+    if (present.contains(image)) return true;
     if (table.count >= maxRecords) return false;
     auto block = std::make_unique<PartRecord>(image);
     block->setMarked(true);
-    present.insert(block.get());
     cursor = table.count;
     table.records[static_cast<std::size_t>(table.count)] = std::move(block);
+    present.insert(table.count);
     ++table.count;
     ++added;
     return true;
@@ -135,9 +167,8 @@ MergeResult mergeDatabase(PartTable& table, int& cursor, Text& mergeFileName, co
 
     clearAllMarks(table);
     try {
-        ImageSet present;
-        present.reserve(tableSlots);
-        for (int i = 0; i < table.count; ++i) present.insert(&table.at(i));
+        ImageIndex present(table);
+        for (int i = 0; i < table.count; ++i) present.insert(i);
 
         std::array<unsigned char, recordsPerRead * recordSize> buffer;
         for (;;) {

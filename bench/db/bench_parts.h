@@ -1,0 +1,73 @@
+// Data of the database benchmarks: distinct parts drawn from the sample catalog,
+// so texts share prefixes as real inventories do, and a scratch folder for files.
+#pragma once
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "../../tools/part_catalog.h"
+#include "db/part_table.h"
+
+namespace bench {
+
+using Image = std::array<unsigned char, recordSize>;
+
+// n distinct records; different seeds give different records.
+inline std::vector<Image> distinctParts(int n, std::uint64_t seed) {
+    catalog::Rng rng{seed};
+    std::set<Image> seen;
+    std::vector<Image> images;
+    while (static_cast<int>(images.size()) < n) {
+        const auto& kind = catalog::partKinds[static_cast<std::size_t>(rng.below(std::size(catalog::partKinds)))];
+        const PartRecord record = catalog::makePart(kind, rng.next(), rng);
+        Image image;
+        std::memcpy(image.data(), &record, recordSize);
+        if (seen.insert(image).second) images.push_back(image);
+    }
+    return images;
+}
+
+inline void fillTable(PartTable& table, const std::vector<Image>& images) {
+    for (const Image& image : images) {
+        auto record = std::make_unique<PartRecord>();
+        std::memcpy(record.get(), image.data(), recordSize);
+        table.records[static_cast<std::size_t>(table.count++)] = std::move(record);
+    }
+}
+
+// Removes the records from index count on, as they were before a benchmark added
+// them.
+inline void shrinkTable(PartTable& table, int count) {
+    while (table.count > count) table.records[static_cast<std::size_t>(--table.count)].reset();
+}
+
+inline void writeImages(const std::string& path, const std::vector<Image>& images) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    for (const Image& image : images) std::fwrite(image.data(), 1, image.size(), file);
+    std::fclose(file);
+}
+
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "partbase-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+}  // namespace bench

@@ -1,0 +1,60 @@
+// Loading and saving 9999 records, and the floor for the load: reading the same
+// file into one buffer. The load may take at most three times the floor.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "db/bench_parts.h"
+#include "db/database_file.h"
+
+namespace {
+
+struct LargeFile {
+    bench::ScratchFolder folder;
+    std::string path = folder.file("partbase.dat");
+    LargeFile() { bench::writeImages(path, bench::distinctParts(maxRecords, 1)); }
+};
+
+void readIntoOneBuffer(benchmark::State& state) {
+    LargeFile file;
+    for (auto _ : state) {
+        const int fd = ::open(file.path.c_str(), O_RDONLY);
+        struct stat st {};
+        ::fstat(fd, &st);
+        std::vector<unsigned char> buffer(static_cast<std::size_t>(st.st_size));
+        benchmark::DoNotOptimize(::read(fd, buffer.data(), buffer.size()));
+        ::close(fd);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+}
+BENCHMARK(readIntoOneBuffer)->Unit(benchmark::kMicrosecond);
+
+void loadDatabase9999(benchmark::State& state) {
+    LargeFile file;
+    for (auto _ : state) {
+        auto table = std::make_unique<PartTable>();
+        loadDatabase(*table, file.path);
+        benchmark::DoNotOptimize(table->count);
+        state.PauseTiming();
+        table.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(loadDatabase9999)->Unit(benchmark::kMicrosecond);
+
+// Includes flushing the new file and its folder to disk.
+void saveDatabase9999(benchmark::State& state) {
+    LargeFile file;
+    auto table = std::make_unique<PartTable>();
+    loadDatabase(*table, file.path);
+    for (auto _ : state) {
+        const SaveResult result = saveDatabase(*table, file.path);
+        if (!result.ok) state.SkipWithError(result.failedStep.c_str());
+    }
+}
+BENCHMARK(saveDatabase9999)->Unit(benchmark::kMillisecond);
+
+}  // namespace
