@@ -3,7 +3,9 @@
 // stay, so Ё and ё remain different texts.
 #include "text/case_fold.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 unsigned char foldCaseByte(unsigned char byte) {
     if (byte >= 0x41 && byte <= 0x5A) return static_cast<unsigned char>(byte + 0x20);  // A-Z
@@ -13,9 +15,11 @@ unsigned char foldCaseByte(unsigned char byte) {
 }
 
 Text foldCase(std::string_view text) {
-    Text folded(text);
-    for (std::size_t k = 0; k < folded.size(); ++k) {
-        folded.chars[k] = static_cast<char>(foldCaseByte(static_cast<unsigned char>(folded.chars[k])));
+    Text folded;
+    const std::size_t length = std::min(text.size(), Text::capacity());
+    for (std::size_t k = 0; k < length; ++k) {
+        folded.chars[k] = static_cast<char>(foldCaseByte(static_cast<unsigned char>(text[k])));
     }
+    folded.length = static_cast<std::uint8_t>(length);
     return folded;
 }

@@ -1,0 +1,120 @@
+// The forward search: folding, the order in which fields are tested, the search
+// restricted to the current column, and the outcome without a hit.
+#include "order/search.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "order/part_fixture.h"
+#include "text/cp866_literal.h"
+
+namespace {
+
+struct ContainsCase {
+    std::string_view search;
+    std::string_view field;
+    bool found;
+};
+
+const ContainsCase ContainsCases[] = {
+    {"КОНД"_cp866, "конденсатор"_cp866, true},
+    {"сатор"_cp866, "КОНДЕНСАТОР"_cp866, true},
+    {"ё"_cp866, "Ёлка"_cp866, false},
+    {"Ё"_cp866, "Ёлка"_cp866, true},
+    {"C", "С"_cp866, false},
+    {"ab", "xAB", true},
+    {"abc", "ab", false},
+    {"ba", "ab", false},
+    {"10к"_cp866, "10К"_cp866, true},
+    {"1000ом"_cp866, "1к"_cp866, false},
+};
+
+TEST(ContainsFolded, Examples) {
+    for (const ContainsCase& c : ContainsCases) {
+        EXPECT_EQ(containsFolded(c.search, c.field), c.found) << c.search << " in " << c.field;
+    }
+}
+
+const RecordFields SearchRows[] = {
+    {"start"},                                           // 0
+    {"конденсатор"_cp866, "", "", "конденсатор"_cp866},  // 1
+    {"Ёлка"_cp866, "10К"_cp866, "", "", "полка"_cp866},   // 2
+    {"стабилитрон"_cp866, "", "СТ3"_cp866, "ёж"_cp866},   // 3
+    {"ab-name", "", "", "ab-comment"},                    // 4
+    {"", "", "xAB", "ab-comment"},                        // 5
+    {"only-here"},                                        // 6
+    {"tail"},                                             // 7
+};
+
+struct FindCase {
+    const char* what;
+    std::string_view search;
+    bool restrict;
+    int cursor;
+    int column;
+    int expectedCursor;  // and top
+    int expectedColumn;
+};
+
+const FindCase FindCases[] = {
+    {"folded name", "КОНД"_cp866, false, 0, 4, 1, 1},
+    {"name before comment", "конденсатор"_cp866, false, 0, 3, 1, 1},
+    {"the cursor record is not tested", "конденсатор"_cp866, false, 1, 3, 7, 3},
+    {"ё is not Ё", "ё"_cp866, false, 0, 1, 3, 5},
+    {"Ё is found", "Ё"_cp866, false, 0, 2, 2, 1},
+    {"nominal as text", "10к"_cp866, false, 0, 1, 2, 2},
+    {"box", "полк"_cp866, false, 0, 1, 2, 6},
+    {"brand", "ст3"_cp866, false, 0, 1, 3, 3},
+    {"Latin C is not Cyrillic С", "Cт3"_cp866, false, 0, 1, 7, 1},
+    {"restricted to the brand", "ab", true, 0, 3, 5, 3},
+    {"restricted to the comment", "ab", true, 0, 5, 4, 5},
+    {"restricted to the quantity", "ab", true, 0, 4, 7, 4},
+    {"no wrap", "only-here", false, 6, 2, 7, 2},
+    {"no wrap past earlier hits", "ab", false, 5, 2, 7, 2},
+    {"cursor on the last record", "tail", false, 7, 5, 7, 5},
+    {"longer than any field", "0123456789012345678901234567890123456789abcde", false, 0, 1, 7, 1},
+};
+
+TEST(FindNext, Outcomes) {
+    PartTable table;
+    fillTable(table, SearchRows);
+    for (const FindCase& c : FindCases) {
+        int cursor = c.cursor;
+        int top = 0;
+        int column = c.column;
+        findNext(table, cursor, top, column, c.search, c.restrict);
+        EXPECT_EQ(cursor, c.expectedCursor) << c.what;
+        EXPECT_EQ(top, c.expectedCursor) << c.what;
+        EXPECT_EQ(column, c.expectedColumn) << c.what;
+    }
+}
+
+TEST(FindNext, HitSetsTopWhateverItWas) {
+    PartTable table;
+    fillTable(table, SearchRows);
+    int cursor = 3;
+    int top = 1;
+    int column = 1;
+    findNext(table, cursor, top, column, "ab", false);
+    EXPECT_EQ(cursor, 4);
+    EXPECT_EQ(top, 4);
+    EXPECT_EQ(column, 1);
+}
+
+TEST(FindNext, EmptySearchTextChangesNothing) {
+    PartTable table;
+    fillTable(table, SearchRows);
+    for (const bool restrict : {false, true}) {
+        int cursor = 2;
+        int top = 1;
+        int column = 4;
+        findNext(table, cursor, top, column, "", restrict);
+        EXPECT_EQ(cursor, 2);
+        EXPECT_EQ(top, 1);
+        EXPECT_EQ(column, 4);
+    }
+}
+
+}  // namespace
