@@ -20,7 +20,7 @@ namespace {
 constexpr char escByte = '\x1b';
 constexpr std::string_view pasteEnd = "\x1b[201~";
 constexpr int pasteStart = 200;
-constexpr std::size_t maxPaste = 64 * 1024;  // pasted bytes kept; the rest is dropped
+constexpr std::size_t maxPaste = 65536;      // pasted bytes kept; the rest is dropped
 constexpr std::size_t maxSequence = 64;      // bytes of one sequence held back at most
 constexpr int maxParameter = 1000000;        // larger parameters are cut to this
 constexpr int kittyRelease = 3;              // kitty's event type for a key release
@@ -38,11 +38,11 @@ struct UserSequence {
 struct DecoderState {
     bool linuxConsole = false;
     std::vector<UserSequence> userSequences;
-    std::string held;          // bytes not yet decoded
+    std::string held;           // bytes not yet decoded
     std::uint16_t buttons = 0;  // mouse buttons held, as the reports left them
     bool inPaste = false;
-    std::string paste;         // the paste so far, in the locale's encoding
-    bool skipping = false;     // inside an overlong sequence: its remaining bytes are dropped
+    std::string paste;          // the paste so far, in the locale's encoding
+    bool skipping = false;      // inside an overlong sequence: its remaining bytes are dropped
 };
 
 enum class SequenceKind { csi, ss3, linuxFunction, x10Mouse };
@@ -50,7 +50,7 @@ enum class SequenceKind { csi, ss3, linuxFunction, x10Mouse };
 // An escape sequence: ESC [ or ESC O, parameter bytes, intermediate bytes, final.
 struct Sequence {
     SequenceKind kind = SequenceKind::csi;
-    char privateMarker = 0;  // '<' '=' '>' '?' before the parameters
+    char privateMarker = 0;   // '<' '=' '>' '?' before the parameters
     std::string_view params;  // for the X10 mouse report, its three bytes
     std::string_view intermediates;
     char final = 0;
@@ -235,7 +235,7 @@ void emitKittyKey(std::vector<Decoded>& out, int code, int modifierParam, unsign
 
 void emitMouse(DecoderState& s, std::vector<Decoded>& out, int code, int x, int y, bool release, bool sgr) {
     constexpr std::uint16_t buttonBits[] = {1, 4, 2};  // reported left, middle, right
-    if (code < 0 || (code & 128)) return;           // buttons 8-11
+    if (code < 0 || (code & 128)) return;             // buttons 8-11
     Decoded d;
     d.event.kind = InputKind::mouse;
     d.event.shift = (code & 4) != 0;
@@ -314,7 +314,8 @@ void actSs3(const DecoderState& s, const Sequence& seq, std::vector<Decoded>& ou
     if (!p || seq.privateMarker || !seq.intermediates.empty()) return;
     // konsole sends the modifier alone (ESC O 3 Q is Alt+F2).
     int modifierParam = p->count >= 2 ? p->value[1] : p->count == 1 ? p->value[0] : 1;
-    if (const TableKey* k = findSs3Key(seq.final, s.linuxConsole)) emitTableKey(out, *k, modifierBits(modifierParam) | prefix);
+    if (const TableKey* k = findSs3Key(seq.final, s.linuxConsole))
+        emitTableKey(out, *k, modifierBits(modifierParam) | prefix);
 }
 
 void actSequence(DecoderState& s, const Sequence& seq, std::vector<Decoded>& out, bool altPrefix) {

@@ -29,11 +29,16 @@ public:
     explicit KeyDecoder(bool linuxConsole = false);
 
     // Adds a sequence the terminal description lists (terminfo), ahead of the table.
+    // Only key strings belong here: the mouse prefix (kmous) would hide the reports.
     void addSequence(std::string bytes, KeyCode key, bool shift);
 
+    // Appends what the bytes complete; an unfinished token waits for the next feed.
     void feed(std::string_view bytes, std::vector<Decoded>& out);
+    // Settles what waits: a lone ESC becomes Esc, a truncated sequence is dropped,
+    // never typed. A paste is never cut: it waits for its end marker.
     void timeout(std::vector<Decoded>& out);
-    // Whether bytes are held back waiting for more or for the time-out.
+    // Whether bytes are held back waiting for more or for the time-out; false
+    // inside a paste, which no time-out ends.
     bool pending() const;
 
 private:

@@ -33,7 +33,8 @@ std::string describe(const Decoded& d) {
                std::to_string(e.mouse.buttons) + " wheel " + std::to_string(e.mouse.wheel) + shift;
     case InputKind::paste: {
         std::string text = "paste ";
-        for (unsigned char c : e.text) text += c >= 0x20 && c < 0x7F ? std::string(1, char(c)) : "\\x" + hex4(c).substr(2);
+        for (unsigned char c : e.text)
+            text += c >= 0x20 && c < 0x7F ? std::string(1, char(c)) : "\\x" + hex4(c).substr(2);
         return text;
     }
     }
