@@ -30,6 +30,7 @@
 #include <new>
 #include <type_traits>
 
+#include "db/file_descriptor.h"
 #include "db/system_error_text.h"
 
 static_assert(std::is_trivially_copyable_v<PartRecord>, "records are copied as bytes");
@@ -54,59 +55,6 @@ constexpr int maxLinkDepth = 40;
 
 [[noreturn]] void stop(int code, std::uint16_t offset, const std::string& path, const std::string& what) {
     throw RunTimeStop{code, loadSegment, offset, path + ": " + what};
-}
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    // Closes now and reports the result; the destructor then does nothing.
-    int close() {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result;
-    }
-
-private:
-    int fd_;
-};
-
-// Reads until capacity bytes arrived or the end of the file; -1 on a read error.
-long readFully(int fd, unsigned char* buffer, std::size_t capacity) {
-    std::size_t got = 0;
-    while (got < capacity) {
-        const ssize_t n = ::read(fd, buffer + got, capacity - got);
-        if (n > 0) {
-            got += static_cast<std::size_t>(n);
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            return -1;
-        }
-    }
-    return static_cast<long>(got);
-}
-
-// Writes all n bytes, going on after short writes and interruptions; the errno of
-// the failure otherwise, 0 on success.
-int writeFully(int fd, const unsigned char* data, std::size_t n) {
-    while (n > 0) {
-        const ssize_t written = ::write(fd, data, n);
-        if (written > 0) {
-            data += written;
-            n -= static_cast<std::size_t>(written);
-        } else if (written == 0) {
-            return EIO;
-        } else if (errno != EINTR) {
-            return errno;
-        }
-    }
-    return 0;
 }
 
 std::string folderPrefix(const std::string& path) {
@@ -182,7 +130,7 @@ SaveResult copyAccess(int fd, const std::string& target) {
 
 void loadDatabase(PartTable& table, const std::string& path) {
     FileDescriptor file(::open(path.c_str(), O_RDWR | O_CLOEXEC));
-    if (file.get() < 0) {
+    if (!file.isOpen()) {
         const int error = errno;
         stop(error, openOffset, path, std::string("cannot open for reading and writing: ") + std::strerror(error));
     }
@@ -199,14 +147,13 @@ void loadDatabase(PartTable& table, const std::string& path) {
     } catch (const std::bad_alloc&) {
         stop(stopCode::heapOverflow, allocationOffset, path, "out of memory for the records");
     }
-    const long got = readFully(file.get(), buffer.get(), capacity);
-    if (got < 0) {
-        const int error = errno;
-        stop(stopCode::diskRead, readErrorOffset, path, std::string("read error: ") + std::strerror(error));
+    const ReadResult read = readFully(file.get(), buffer.get(), capacity);
+    if (read.error != 0) {
+        stop(stopCode::diskRead, readErrorOffset, path, std::string("read error: ") + std::strerror(read.error));
     }
     file.close();
 
-    const std::size_t bytes = static_cast<std::size_t>(got);
+    const std::size_t bytes = read.bytes;
     const std::size_t whole = std::min(bytes / recordSize, static_cast<std::size_t>(maxRecords));
     try {
         for (std::size_t i = 0; i < whole; ++i) {
@@ -242,11 +189,13 @@ SaveResult saveDatabase(const PartTable& table, const std::string& path) {
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     std::string tempPath = folderPrefix(target) + "." + base + ".XXXXXX";
     FileDescriptor temp(::mkstemp(tempPath.data()));
-    if (temp.get() < 0) return failed(errno, "create the new file");
+    if (!temp.isOpen()) return failed(errno, "create the new file");
 
     SaveResult result = copyAccess(temp.get(), target);
     if (result.ok) result = writeTable(temp.get(), table);
-    if (result.ok && temp.close() != 0) result = failed(errno, "close the new file");
+    if (result.ok) {
+        if (const int error = temp.close(); error != 0) result = failed(error, "close the new file");
+    }
     if (result.ok && ::rename(tempPath.c_str(), target.c_str()) != 0) result = failed(errno, "replace the old file");
     if (!result.ok) {
         ::unlink(tempPath.c_str());
@@ -256,7 +205,7 @@ SaveResult saveDatabase(const PartTable& table, const std::string& path) {
     // only leaves the new name to the system's own write-back.
     const std::string folder = folderPrefix(target).empty() ? "." : folderPrefix(target);
     FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.get() >= 0) ::fsync(directory.get());
+    if (directory.isOpen()) ::fsync(directory.get());
     return result;
 }
 

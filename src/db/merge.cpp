@@ -16,6 +16,7 @@
 #include <new>
 #include <vector>
 
+#include "db/file_descriptor.h"
 #include "db/system_error_text.h"
 
 namespace {
@@ -79,63 +80,13 @@ private:
     std::vector<Slot> slots_;
 };
 
-class ReadOnlyFile {
-public:
-    explicit ReadOnlyFile(int fd) : fd_(fd) {}
-    ReadOnlyFile(const ReadOnlyFile&) = delete;
-    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
-    ~ReadOnlyFile() { close(); }
-    int get() const { return fd_; }
-    void close() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_;
-};
-
-// Opens name for reading; -1 with the cause in error when it cannot be opened or is
-// not a regular file. O_NONBLOCK keeps a named pipe from blocking the open.
-int openForMerge(const std::string& name, int& error) {
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        error = errno;
-        return -1;
-    }
+// Why the open file cannot be merged, 0 when it can: only regular files are read.
+int fileKindError(int fd) {
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        error = errno;
-    } else if (S_ISDIR(st.st_mode)) {
-        error = EISDIR;
-    } else if (!S_ISREG(st.st_mode)) {
-        error = EINVAL;
-    } else {
-        return fd;
-    }
-    ::close(fd);
-    return -1;
-}
-
-struct Block {
-    std::size_t bytes = 0;
-    int error = 0;  // errno of a failed read, 0 at the end of the file or when full
-};
-
-Block readBlock(int fd, unsigned char* buffer, std::size_t capacity) {
-    Block block;
-    while (block.bytes < capacity) {
-        const ssize_t n = ::read(fd, buffer + block.bytes, capacity - block.bytes);
-        if (n > 0) {
-            block.bytes += static_cast<std::size_t>(n);
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            block.error = errno;
-            break;
-        }
-    }
-    return block;
+    if (::fstat(fd, &st) != 0) return errno;
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (!S_ISREG(st.st_mode)) return EINVAL;
+    return 0;
 }
 
 // Appends image marked unless it is present; false when the table is full.
@@ -159,8 +110,11 @@ MergeResult mergeDatabase(PartTable& table, int& cursor, Text& mergeFileName, co
     MergeResult result;
     if (!editLine(mergeFileName.ref(), mergePrompt, mergeNameMaxLen)) return result;
 
-    ReadOnlyFile file(openForMerge(fileSystemName(mergeFileName.view()), result.error));
-    if (file.get() < 0) {
+    // O_NONBLOCK keeps a named pipe from blocking the open; it is refused next.
+    FileDescriptor file(
+        ::open(fileSystemName(mergeFileName.view()).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    result.error = file.isOpen() ? fileKindError(file.get()) : errno;
+    if (result.error != 0) {
         result.outcome = MergeOutcome::openFailed;
         return result;
     }
@@ -172,7 +126,7 @@ MergeResult mergeDatabase(PartTable& table, int& cursor, Text& mergeFileName, co
 
         std::array<unsigned char, recordsPerRead * recordSize> buffer;
         for (;;) {
-            const Block block = readBlock(file.get(), buffer.data(), buffer.size());
+            const ReadResult block = readFully(file.get(), buffer.data(), buffer.size());
             const std::size_t whole = block.bytes / recordSize;
             for (std::size_t i = 0; i < whole; ++i) {
                 PartRecord image;
