@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "order/record_relations.h"
@@ -34,9 +35,16 @@ std::uint8_t columnMask(int column) {
     return 0;
 }
 
+// The field is folded into a buffer of its own length only: a search folds some
+// fifty thousand fields.
 bool containsFoldedText(std::string_view foldedSearch, std::string_view field) {
     if (foldedSearch.size() > field.size()) return false;
-    return foldCase(field).view().find(foldedSearch) != std::string_view::npos;
+    char folded[255];
+    const std::size_t length = std::min(field.size(), sizeof folded);
+    for (std::size_t k = 0; k < length; ++k) {
+        folded[k] = static_cast<char>(foldCaseByte(static_cast<unsigned char>(field[k])));
+    }
+    return std::string_view(folded, length).find(foldedSearch) != std::string_view::npos;
 }
 
 }  // namespace

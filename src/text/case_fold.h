@@ -8,4 +8,12 @@
 
 // The folded copy of text, byte for byte, at the same length (cut to 255).
 Text foldCase(std::string_view text);
-unsigned char foldCaseByte(unsigned char byte);
+
+// Only the capitals with a lower-case partner in the two main Cyrillic blocks and the
+// Latin capitals move; Ё and the 0xF2-0xF7 letters stay, so Ё and ё remain different.
+constexpr unsigned char foldCaseByte(unsigned char byte) {
+    if (byte >= 0x41 && byte <= 0x5A) return static_cast<unsigned char>(byte + 0x20);  // A-Z
+    if (byte >= 0x80 && byte <= 0x8F) return static_cast<unsigned char>(byte + 0x20);  // А-П
+    if (byte >= 0x90 && byte <= 0x9F) return static_cast<unsigned char>(byte + 0x50);  // Р-Я
+    return byte;
+}
