@@ -2,6 +2,8 @@
 // afresh whenever it decides.
 #include "order/record_relations.h"
 
+#include "text/nominal.h"
+
 bool RecordRelation::operator()(const PartRecord& a, const PartRecord& b) const {
     return decide(a, b, [&] { return lessNominal(a.nominal.view(), b.nominal.view()); });
 }

@@ -8,11 +8,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "db/part_record.h"
-#include "text/nominal.h"
 
 enum class RecordField : std::uint8_t { name, nominal, brand, comment, box };
 
