@@ -32,7 +32,7 @@ struct TextRef {
     // Replaces the text, cut to the capacity; the tail keeps its bytes.
     void assign(std::string_view text) const {
         const std::size_t n = std::min(text.size(), capacity);
-        std::memmove(chars, text.data(), n);
+        if (n > 0) std::memmove(chars, text.data(), n);  // an empty view may have no data
         *lengthByte = static_cast<std::uint8_t>(n);
     }
     // Zeroes the whole field, length byte included, then stores the text cut to the
@@ -40,10 +40,10 @@ struct TextRef {
     void storeCleared(std::string_view text) const {
         char copy[255];
         const std::size_t n = std::min(text.size(), capacity);
-        std::memcpy(copy, text.data(), n);
+        if (n > 0) std::memcpy(copy, text.data(), n);
         *lengthByte = 0;
         std::memset(chars, 0, capacity);
-        std::memcpy(chars, copy, n);
+        if (n > 0) std::memcpy(chars, copy, n);
         *lengthByte = static_cast<std::uint8_t>(n);
     }
 };
@@ -73,7 +73,7 @@ struct ShortString {
 
     void append(std::string_view text) {
         const std::size_t n = std::min(text.size(), Capacity - size());
-        std::memmove(chars.data() + size(), text.data(), n);
+        if (n > 0) std::memmove(chars.data() + size(), text.data(), n);
         length = static_cast<std::uint8_t>(size() + n);
     }
     void append(char c) { append(std::string_view(&c, 1)); }
