@@ -111,7 +111,7 @@ struct PtySession::Impl {
     bool cursorVisible = true;
     bool alternateScreen = false;
     bool endOfOutput = false;  // the terminal's other side is closed
-    std::size_t bytes = 0;
+    std::string received;
     std::optional<ExitStatus> status;
 
     static int onTermProp(VTermProp prop, VTermValue* value, void* user) {
@@ -154,6 +154,7 @@ struct PtySession::Impl {
             ssize_t n = ::read(master, buffer.data(), buffer.size());
             if (n > 0) {
                 vterm_input_write(vt, buffer.data(), static_cast<std::size_t>(n));
+                received.append(buffer.data(), static_cast<std::size_t>(n));
                 total += static_cast<std::size_t>(n);
                 continue;
             }
@@ -161,7 +162,6 @@ struct PtySession::Impl {
             if (n == 0 || errno == EIO) endOfOutput = true;
             break;  // EAGAIN: all read
         }
-        bytes += total;
         return total;
     }
 
@@ -243,7 +243,7 @@ void PtySession::startFunction(const std::function<int()>& body, const Environme
 }
 
 void PtySession::send(std::string_view bytes) {
-    if (impl_->master < 0) throw std::logic_error("PtySession::send before start");
+    if (impl_->master < 0) throw std::logic_error("PtySession::send before start or after a hang-up");
     writeAll(impl_->master, bytes);
 }
 
@@ -349,7 +349,15 @@ int PtySession::columns() const {
     return c;
 }
 
+termios PtySession::terminalSettings() const {
+    termios t{};
+    if (impl_->master < 0 || ::tcgetattr(impl_->master, &t) != 0)
+        throw std::runtime_error(std::string("tcgetattr: ") + std::strerror(errno));
+    return t;
+}
+
 void PtySession::resize(int rows, int columns) {
+    if (impl_->master < 0) throw std::logic_error("PtySession::resize before start or after a hang-up");
     impl_->pump(0);
     vterm_set_size(impl_->vt, rows, columns);
     winsize size{};
@@ -378,4 +386,13 @@ void PtySession::kill(int signal) {
 }
 
 pid_t PtySession::pid() const { return impl_->pid; }
-std::size_t PtySession::bytesReceived() const { return impl_->bytes; }
+const std::string& PtySession::received() const { return impl_->received; }
+std::size_t PtySession::bytesReceived() const { return impl_->received.size(); }
+
+void PtySession::hangUp() {
+    if (impl_->master < 0) return;
+    impl_->pump(0);
+    ::close(impl_->master);
+    impl_->master = -1;
+    impl_->endOfOutput = true;
+}

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <chrono>
 #include <csignal>
@@ -87,6 +88,8 @@ public:
     bool alternateScreen() const;
     int rows() const;
     int columns() const;
+    // The terminal's settings as the program has set them (raw or line input, echo).
+    termios terminalSettings() const;
 
     // Resizes the terminal: the program gets SIGWINCH, the emulator the new size.
     void resize(int rows, int columns);
@@ -94,8 +97,12 @@ public:
     std::optional<ExitStatus> waitExit(std::chrono::milliseconds timeout = defaultTimeout);
     void kill(int signal = SIGKILL);
     pid_t pid() const;
-    // Everything the program wrote to the terminal so far, in bytes.
+    // Everything the program wrote to the terminal so far, and its length.
+    const std::string& received() const;
     std::size_t bytesReceived() const;
+    // Closes the terminal as a hang-up does: the program gets SIGHUP and reads
+    // end of input. The screen is no longer read afterwards.
+    void hangUp();
 
     struct Impl;
 
