@@ -1,0 +1,349 @@
+// The real program in a pseudo-terminal: start-up on the sample, keys in the forms
+// real terminals send, saving, leaving, and the stops.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/pty_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<char> readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    ProgramTest() {
+        char pattern[] = "/tmp/partbase-e2e-XXXXXX";
+        dir = mkdtemp(pattern);
+        fs::copy_file(fs::path(PARTBASE_SOURCE_DIR) / "examples/partbase.dat", database());
+    }
+    ~ProgramTest() override { fs::remove_all(dir); }
+
+    fs::path database() const { return dir / "partbase.dat"; }
+
+    // Starts the program on the folder and waits for the table.
+    void start(const Environment& env = {}, int rows = 25, int columns = 80) {
+        pty.start({PARTBASE_BINARY}, dir.string(), env, rows, columns);
+        ASSERT_TRUE(pty.waitForText("0 / 300")) << pty.screenText();
+        pty.settle();  // the whole first frame
+    }
+    bool statusShows(const std::string& text) {
+        return pty.waitFor([&] { return pty.rowText(1).find(text) != std::string::npos; });
+    }
+    void quit() {
+        pty.send("\x1b");
+        ASSERT_TRUE(pty.waitForText("Хотите закончить работу ? (0/1)")) << pty.screenText();
+        pty.send("1\r");
+        const auto status = pty.waitExit();
+        ASSERT_TRUE(status.has_value());
+        EXPECT_EQ(*status, ExitStatus::exited(0));
+    }
+
+    fs::path dir;
+    PtySession pty;
+};
+
+TEST_F(ProgramTest, StartsOnTheSampleWithTheTableInItsColours) {
+    start();
+    EXPECT_TRUE(pty.alternateScreen());
+    EXPECT_FALSE(pty.cursorVisible());
+    EXPECT_NE(pty.rowText(1).find("0 / 300    Название   Mem: 1086288"), std::string::npos) << pty.rowText(1);
+    EXPECT_EQ(pty.rowText(2).substr(0, std::string("▓│    0 │").size()), "▓│    0 │");
+    EXPECT_EQ(pty.cellAttributes(1, 2).pcAttribute(), 0x08);
+    EXPECT_EQ(pty.cellAttributes(4, 2).pcAttribute(), 0x70) << "the cursor row";
+    EXPECT_EQ(pty.cellAttributes(4, 3).pcAttribute(), 0x07);
+    EXPECT_EQ(pty.cellAttributes(12, 3).pcAttribute(), 0x06) << "the current column";
+    quit();
+}
+
+TEST_F(ProgramTest, NavigationKeysMoveTheCursor) {
+    start();
+    pty.send("\x1b[B\x1b[B\x1b[B");
+    EXPECT_TRUE(statusShows("3 / 300")) << pty.rowText(1);
+    pty.send("\x1b[6~");
+    EXPECT_TRUE(statusShows("26 / 300")) << pty.rowText(1);
+    EXPECT_TRUE(pty.waitFor([&] { return pty.rowText(24).find("   26 │") != std::string::npos; }))
+        << pty.screenText();
+    pty.send("\x1b[5~");
+    EXPECT_TRUE(statusShows("3 / 300"));
+    quit();
+}
+
+TEST_F(ProgramTest, EscThenOneLeavesTheFileUntouched) {
+    struct stat before {};
+    ASSERT_EQ(stat(database().c_str(), &before), 0);
+    const auto bytes = readFile(database());
+    start();
+    quit();
+    struct stat after {};
+    ASSERT_EQ(stat(database().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(readFile(database()), bytes);
+    EXPECT_FALSE(pty.alternateScreen()) << "the terminal is given back";
+}
+
+TEST_F(ProgramTest, EscThenZeroGoesBack) {
+    start();
+    pty.send("\x1b[B\x1b");
+    ASSERT_TRUE(pty.waitForText("Хотите закончить работу ? (0/1)"));
+    pty.send("0\r");
+    EXPECT_TRUE(statusShows("1 / 300")) << pty.screenText();
+    quit();
+}
+
+TEST_F(ProgramTest, F2RewritesTheFileWithTheSameBytes) {
+    struct stat before {};
+    ASSERT_EQ(stat(database().c_str(), &before), 0);
+    const auto bytes = readFile(database());
+    start();
+    pty.send("\x1bOQ");
+    EXPECT_TRUE(pty.waitFor([&] {
+        struct stat now {};
+        return stat(database().c_str(), &now) == 0 && now.st_ino != before.st_ino;
+    })) << "saved through a new file";
+    EXPECT_EQ(readFile(database()), bytes);
+    EXPECT_EQ(fs::directory_iterator(dir) == fs::directory_iterator(), false);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "no temporary left";
+    quit();
+}
+
+TEST_F(ProgramTest, CtrlCEndsWith255WithoutSaving) {
+    const auto bytes = readFile(database());
+    start();
+    pty.send("\x1b[B\x1b[1;2A");  // a record moved: unsaved work
+    ASSERT_TRUE(statusShows("0 / 300"));
+    pty.send("\x03");
+    const auto status = pty.waitExit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, ExitStatus::exited(255));
+    EXPECT_NE(pty.received().find("^C"), std::string::npos);
+    EXPECT_EQ(readFile(database()), bytes);
+}
+
+TEST_F(ProgramTest, AMissingFileStopsWithRuntimeError2) {
+    fs::remove(database());
+    pty.start({PARTBASE_BINARY}, dir.string());
+    const auto status = pty.waitExit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, ExitStatus::exited(2));
+    EXPECT_TRUE(pty.contains("Runtime error 2 at ")) << pty.screenText();
+    EXPECT_FALSE(fs::exists(database()));
+}
+
+TEST_F(ProgramTest, WorksIn80x24) {
+    start({}, 24, 80);
+    EXPECT_TRUE(pty.waitFor([&] { return pty.rowText(24).rfind("░│   22 │", 0) == 0; })) << pty.screenText();
+    quit();
+}
+
+TEST_F(ProgramTest, ASmallTerminalGetsANoteAndAResizeRepaints) {
+    start({}, 25, 80);
+    pty.resize(20, 60);
+    EXPECT_TRUE(pty.waitFor([&] { return pty.rowText(20).find("80") != std::string::npos; })) << pty.screenText();
+    pty.resize(25, 80);
+    EXPECT_TRUE(pty.waitFor([&] { return pty.rowText(24).find("   22 │") != std::string::npos; }))
+        << pty.screenText();
+    quit();
+}
+
+// The forms in which terminals send the same keys.
+struct KeyForms {
+    const char* term;
+    const char* ctrlPgUp;
+    const char* ctrlLeft;
+    const char* ctrlRight;
+    const char* shiftUp;
+    const char* keypadEnter;
+};
+
+class KeyFormsTest : public ProgramTest, public ::testing::WithParamInterface<KeyForms> {};
+
+TEST_P(KeyFormsTest, EachTerminalsFormReachesItsCommand) {
+    const KeyForms forms = GetParam();
+    start({{"TERM", forms.term}});
+    // Row 2 after the indicator, the bar and the row number.
+    const std::string firstRecord = pty.rowText(2).substr(std::string("▓│    0").size());
+
+    pty.send("\x1b[B\x1b[B");
+    ASSERT_TRUE(statusShows("2 / 300"));
+    if (forms.ctrlPgUp != nullptr) {
+        pty.send(forms.ctrlPgUp);
+        EXPECT_TRUE(statusShows("0 / 300")) << forms.term << ": Ctrl+PgUp";
+        pty.send("\x1b[B");
+        ASSERT_TRUE(statusShows("1 / 300"));
+    } else {
+        pty.send("\x1b[A");
+        ASSERT_TRUE(statusShows("1 / 300"));
+    }
+
+    if (forms.shiftUp != nullptr) {
+        pty.send(forms.shiftUp);  // record 1 moves to the top
+        EXPECT_TRUE(statusShows("0 / 300")) << forms.term << ": Shift+Up";
+        EXPECT_TRUE(pty.waitFor([&] { return pty.rowText(3).substr(firstRecord.size() > 0 ? std::string("▓│    1").size() : 0) == firstRecord; }))
+            << forms.term << ": the first record moved down\n" << pty.screenText();
+    }
+
+    if (forms.ctrlRight != nullptr) {
+        pty.send(forms.ctrlRight);
+        EXPECT_TRUE(statusShows("Номинал")) << forms.term << ": Ctrl+Right";
+        pty.send(forms.ctrlLeft);
+        EXPECT_TRUE(statusShows("Название")) << forms.term << ": Ctrl+Left";
+    }
+
+    pty.send(" ");  // hides the name column: its label turns dark grey
+    EXPECT_TRUE(pty.waitFor([&] { return pty.rowText(2).find("Резистор") == std::string::npos; }))
+        << forms.term << ": Space\n" << pty.screenText();
+    pty.send(" ");
+    EXPECT_TRUE(pty.waitForText("Резистор"));
+
+    pty.settle();
+    const std::string windowRow = pty.rowText(2);
+    pty.send(forms.keypadEnter);  // widths from all records: the row changes
+    EXPECT_TRUE(pty.waitFor([&] { return pty.rowText(2) != windowRow; })) << forms.term << ": keypad Enter";
+    pty.send(forms.keypadEnter);
+    EXPECT_TRUE(pty.waitFor([&] { return pty.rowText(2) == windowRow; }));
+    quit();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, KeyFormsTest,
+    ::testing::Values(KeyForms{"xterm-256color", "\x1b[5;5~", "\x1b[1;5D", "\x1b[1;5C", "\x1b[1;2A", "\x1bOM"},
+                      KeyForms{"rxvt-unicode-256color", "\x1b[5^", "\x1bOd", "\x1bOc", "\x1b[a", "\x1bOM"},
+                      KeyForms{"tmux-256color", "\x1b[5;5~", "\x1b[1;5D", "\x1b[1;5C", "\x1b[1;2A", "\n"},
+                      // The Linux console sends no modifiers with these keys; they come
+                      // from the keyboard state there, which only a real console has.
+                      KeyForms{"linux", nullptr, nullptr, nullptr, nullptr, "\x1bOM"}),
+    [](const auto& info) {
+        std::string name = info.param.term;
+        for (char& c : name)
+            if (c == '-') c = '_';
+        return name;
+    });
+
+}  // namespace
+
+namespace {
+
+struct StampBytes {
+    int year, hour, day, month;
+};
+
+StampBytes localStampNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return {(local.tm_year + 1900 - 1980) % 256, local.tm_hour, local.tm_mday, local.tm_mon + 1};
+}
+
+TEST_F(ProgramTest, EditingANameInCyrillicWithTheHintReachesTheFile) {
+    start();
+    pty.send("\r");
+    ASSERT_TRUE(pty.waitForText("Название детали: ")) << pty.screenText();
+    EXPECT_TRUE(pty.cursorVisible()) << "the editor shows the cursor";
+    pty.send("ре");  // the hint offers the rest of «резистор»
+    ASSERT_TRUE(pty.waitFor([&] { return pty.rowText(1).find("детали: резистор") != std::string::npos; }))
+        << pty.screenText();
+    const StampBytes before = localStampNow();
+    pty.send("\r");
+    ASSERT_TRUE(pty.waitFor([&] { return pty.rowText(2).find("резистор") != std::string::npos; }))
+        << pty.screenText();
+    EXPECT_FALSE(pty.cursorVisible());
+    pty.send("\x1bOQ");  // F2
+    const StampBytes after = localStampNow();
+    std::vector<char> bytes;
+    ASSERT_TRUE(pty.waitFor([&] {
+        bytes = readFile(database());
+        return bytes.size() == 300 * 112 && bytes[1] == '\xE0';
+    }));
+    const std::string name(bytes.begin() + 1, bytes.begin() + 9);
+    EXPECT_EQ(name, "\xE0\xA5\xA7\xA8\xE1\xE2\xAE\xE0");  // резистор in code page 866
+    for (int i = 9; i < 21; ++i) EXPECT_EQ(bytes[static_cast<std::size_t>(i)], 0) << "tail byte " << i;
+    const auto stampByte = [&](int i) { return static_cast<unsigned char>(bytes[static_cast<std::size_t>(95 + i)]); };
+    const bool matches = [&](const StampBytes& s) {
+        return stampByte(0) == s.year && stampByte(1) == s.hour && stampByte(2) == s.day && stampByte(3) == s.month;
+    }(before) || [&](const StampBytes& s) {
+        return stampByte(0) == s.year && stampByte(1) == s.hour && stampByte(2) == s.day && stampByte(3) == s.month;
+    }(after);
+    EXPECT_TRUE(matches) << int(stampByte(0)) << " " << int(stampByte(1)) << " " << int(stampByte(2)) << " "
+                         << int(stampByte(3));
+    quit();
+}
+
+TEST_F(ProgramTest, ABracketedPasteIsTypedIntoTheEditor) {
+    start();
+    pty.send("\r");
+    ASSERT_TRUE(pty.waitForText("Название детали: "));
+    pty.send("\x1b[200~КТ315\r\x1b[201~");
+    ASSERT_TRUE(pty.waitForText("Название детали: КТ315")) << pty.screenText();
+    pty.send("\r");
+    EXPECT_TRUE(pty.waitFor([&] { return pty.rowText(2).find("КТ315") != std::string::npos; })) << pty.screenText();
+    quit();
+}
+
+TEST_F(ProgramTest, APasteInTheTableRunsNoCommand) {
+    start();
+    auto attributes = [&] {
+        std::vector<std::optional<std::uint8_t>> all;
+        for (int row = 2; row <= 24; ++row) all.push_back(pty.cellAttributes(5, row).pcAttribute());
+        return all;
+    };
+    const auto before = attributes();
+    pty.send("\x1b[200~*\x1b\r\x1b[B\x1b[201~");
+    pty.send("\x1b[B\x1b[A");  // keys after the paste still work
+    pty.settle();
+    EXPECT_TRUE(statusShows("0 / 300")) << pty.screenText();
+    EXPECT_EQ(attributes(), before) << "no mark changed";
+    quit();
+}
+
+TEST_F(ProgramTest, MergingAMissingFileSaysSoAndChangesNothing) {
+    start();
+    pty.send("\x1b[1;3Q");  // Alt+F2
+    ASSERT_TRUE(pty.waitForText("имя файла базы для слияния: partbase.dat")) << pty.screenText();
+    pty.send("нет.dat\r");
+    EXPECT_TRUE(pty.waitFor([&] { return pty.rowText(1).find("нет.dat") != std::string::npos; })) << pty.screenText();
+    pty.send("\x1b[B");
+    EXPECT_TRUE(statusShows("1 / 300"));
+    quit();
+}
+
+TEST_F(ProgramTest, MergingTheSavedFileAddsNothing) {
+    start();
+    pty.send("-");  // clear the sample's marks, so the saved file matches the table
+    pty.send("\x1bOQ\x1b[1;3Q");
+    ASSERT_TRUE(pty.waitForText("имя файла базы для слияния: partbase.dat")) << pty.screenText();
+    pty.send("\r");
+    EXPECT_TRUE(statusShows("0 / 300")) << pty.screenText();
+    pty.send("\x1b[B");
+    EXPECT_TRUE(statusShows("1 / 300"));
+    quit();
+}
+
+TEST_F(ProgramTest, AClickSelectsARowAndAHeldButtonBelowTheTableScrolls) {
+    start();
+    pty.send("\x1b[<0;40;6M\x1b[<0;40;6m");  // table row 5: record 4
+    EXPECT_TRUE(statusShows("4 / 300")) << pty.screenText();
+    pty.send("\x1b[<0;40;25M");  // held on the row below the table
+    EXPECT_TRUE(statusShows("30 / 300")) << pty.screenText();
+    pty.send("\x1b[<0;40;25m");
+    pty.settle();
+    const std::string stopped = pty.rowText(1);
+    pty.settle(std::chrono::milliseconds(300));
+    EXPECT_EQ(pty.rowText(1), stopped) << "the release stops the repetition";
+    quit();
+}
+
+}  // namespace
