@@ -169,6 +169,8 @@ struct KeyForms {
     const char* keypadEnter;
 };
 
+void PrintTo(const KeyForms& forms, std::ostream* out) { *out << forms.term; }
+
 class KeyFormsTest : public ProgramTest, public ::testing::WithParamInterface<KeyForms> {};
 
 TEST_P(KeyFormsTest, EachTerminalsFormReachesItsCommand) {

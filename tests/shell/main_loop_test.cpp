@@ -173,6 +173,17 @@ TEST_F(MainLoopTest, AClickSelectsARowAndAHeldButtonOnTheLastRowRepeats) {
     EXPECT_TRUE(console.mouseReporting);
 }
 
+TEST_F(MainLoopTest, AShiftClickOnTheStatusLineMovesTheRecordUp) {
+    console.mousePresent = true;
+    mouseReset(state->mouse, console);
+    state->view.cursor = 2;
+    console.mouse(40, 0, 1, true).mouse(40, 0, 0).key(key::end);
+    runScript();
+    EXPECT_EQ(state->view.cursor, 1);
+    EXPECT_EQ(nameAt(state->table, 1), "R2");
+    EXPECT_EQ(nameAt(state->table, 2), "R1");
+}
+
 TEST_F(MainLoopTest, TheWheelMovesTheCursorAndPromptsTurnReportingOff) {
     console.mousePresent = true;
     mouseReset(state->mouse, console);
