@@ -41,8 +41,9 @@ void waitForInput(ProgramState& state, Devices devices, KeyCode& lastKey, bool& 
         devices.console.present(devices.screen);
         const auto event = devices.console.nextEvent(timeoutMs);
         if (!event) {
-            if (held) return;
-            continue;
+            if (!held) continue;
+            shiftHeld = state.mouse.shift != 0;
+            return;
         }
         switch (event->kind) {
             case InputKind::key:
@@ -58,7 +59,7 @@ void waitForInput(ProgramState& state, Devices devices, KeyCode& lastKey, bool& 
                     shiftHeld = false;
                     return;
                 }
-                mouseGetState(state.mouse, event->mouse);
+                mouseGetState(state.mouse, event->mouse, event->shift);
                 shiftHeld = event->shift;
                 // A motion report while the button stays down waits for the pace.
                 if (state.mouse.buttons != 0 && !(held && (state.mouse.buttons & 1) != 0)) return;

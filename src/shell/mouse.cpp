@@ -19,11 +19,12 @@ void mouseHide(MouseState& mouse, Console& console) {
     mouse.buttons = 0;
 }
 
-void mouseGetState(MouseState& mouse, const MouseReport& report) {
+void mouseGetState(MouseState& mouse, const MouseReport& report, bool shift) {
     if (!mouse.present) return;
     mouse.buttons = report.buttons;
     mouse.column = static_cast<std::uint16_t>(report.column);
     mouse.row = static_cast<std::uint16_t>(report.row);
+    mouse.shift = shift ? 1 : 0;
 }
 
 void mapClick(const MouseState& mouse, ViewState& view, KeyCode& lastKey) {

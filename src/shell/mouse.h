@@ -14,6 +14,7 @@ struct MouseState {
     std::uint16_t column = 0;   // 0-based cell
     std::uint16_t row = 0;
     std::uint8_t present = 0;
+    std::uint8_t shift = 0;  // Shift held with the last report: a held button repeats with it
 };
 
 // Decided once, at start-up.
@@ -25,8 +26,8 @@ void mouseReset(MouseState& mouse, Console& console);
 void mouseShow(const MouseState& mouse, Console& console);
 // No release will be reported while off, so the buttons count as released.
 void mouseHide(MouseState& mouse, Console& console);
-// Takes the state a report gives.
-void mouseGetState(MouseState& mouse, const MouseReport& report);
+// Takes the state a report gives, with the Shift state that came with it.
+void mouseGetState(MouseState& mouse, const MouseReport& report, bool shift);
 
 // With the left button down: a table row selects its record, the status line
 // stands for Up, the row below the table for Down, the three columns at each edge

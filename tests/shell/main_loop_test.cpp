@@ -184,6 +184,18 @@ TEST_F(MainLoopTest, AShiftClickOnTheStatusLineMovesTheRecordUp) {
     EXPECT_EQ(nameAt(state->table, 2), "R1");
 }
 
+TEST_F(MainLoopTest, AShiftClickHeldOnTheStatusLineKeepsMovingTheRecord) {
+    console.mousePresent = true;
+    mouseReset(state->mouse, console);
+    state->view.cursor = 3;
+    console.mouse(40, 0, 1, true).idle().mouse(40, 0, 0).key(key::end);
+    runScript();
+    EXPECT_EQ(state->view.cursor, 1);
+    EXPECT_EQ(nameAt(state->table, 1), "R3") << "the repeat moves the record as the press did";
+    EXPECT_EQ(nameAt(state->table, 2), "R1");
+    EXPECT_EQ(nameAt(state->table, 3), "R2");
+}
+
 TEST_F(MainLoopTest, TheWheelMovesTheCursorAndPromptsTurnReportingOff) {
     console.mousePresent = true;
     mouseReset(state->mouse, console);

@@ -75,8 +75,9 @@ TEST(Mouse, ResetDecidesPresenceAndReportingFollowsShowAndHide) {
     EXPECT_EQ(mouse.buttons, 0);
     mouseShow(mouse, console);
     EXPECT_TRUE(console.mouseReporting);
-    mouseGetState(mouse, MouseReport{10, 3, 1, 0});
+    mouseGetState(mouse, MouseReport{10, 3, 1, 0}, true);
     EXPECT_EQ(mouse.buttons, 1);
+    EXPECT_EQ(mouse.shift, 1);
     mouseHide(mouse, console);
     EXPECT_FALSE(console.mouseReporting);
     EXPECT_EQ(mouse.buttons, 0) << "no release is reported while off";
