@@ -53,7 +53,13 @@ void waitForInput(ProgramState& state, Devices devices, KeyCode& lastKey, bool& 
             case InputKind::paste:
                 continue;  // pasted text never runs commands
             case InputKind::mouse:
-                if (!state.mouse.present || !insideScreen(event->mouse)) continue;
+                if (!state.mouse.present) continue;
+                if (!insideScreen(event->mouse)) {
+                    // Off the screen only a release counts, so a drag that ends
+                    // there stops the repetition.
+                    state.mouse.buttons &= event->mouse.buttons;
+                    continue;
+                }
                 if (event->mouse.wheel != 0) {
                     lastKey = event->mouse.wheel < 0 ? key::up : key::down;
                     shiftHeld = false;

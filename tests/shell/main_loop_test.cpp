@@ -196,6 +196,16 @@ TEST_F(MainLoopTest, AShiftClickHeldOnTheStatusLineKeepsMovingTheRecord) {
     EXPECT_EQ(nameAt(state->table, 3), "R2");
 }
 
+TEST_F(MainLoopTest, AReleaseOutsideTheScreenEndsTheRepetition) {
+    console.mousePresent = true;
+    mouseReset(state->mouse, console);
+    // Pressed below the table, dragged off the 80 columns and released there.
+    console.mouse(40, 24, 1).mouse(90, 24, 1).mouse(90, 24, 0).idle().key(key::end);
+    runScript();
+    EXPECT_EQ(state->view.cursor, 1) << "no repeat after the release";
+    EXPECT_EQ(state->mouse.buttons, 0);
+}
+
 TEST_F(MainLoopTest, TheWheelMovesTheCursorAndPromptsTurnReportingOff) {
     console.mousePresent = true;
     mouseReset(state->mouse, console);
