@@ -91,6 +91,41 @@ TEST(FindNext, Outcomes) {
     }
 }
 
+// A record between "start" and "tail" holding the text in some fields: unrestricted,
+// the first of them in test order gives the column; restricted, the current column's
+// own field does, and column 4 has none.
+struct FieldCase {
+    RecordFields target;
+    bool restrict;
+    int column;
+    int expectedCursor;
+    int expectedColumn;
+};
+
+const FieldCase FieldCases[] = {
+    {{"q", "q", "q", "q", "q"}, false, 4, 1, 1}, {{"", "q", "q", "q", "q"}, false, 4, 1, 2},
+    {{"", "", "q", "q", "q"}, false, 4, 1, 3},   {{"", "", "", "q", "q"}, false, 4, 1, 5},
+    {{"", "", "", "", "q"}, false, 4, 1, 6},     {{"q", "q", "q", "q", "q"}, true, 1, 1, 1},
+    {{"q", "q", "q", "q", "q"}, true, 2, 1, 2},  {{"q", "q", "q", "q", "q"}, true, 3, 1, 3},
+    {{"q", "q", "q", "q", "q"}, true, 5, 1, 5},  {{"q", "q", "q", "q", "q"}, true, 6, 1, 6},
+    {{"q", "q", "q", "q", "q"}, true, 4, 2, 4},
+};
+
+TEST(FindNext, FieldsInTestOrderAndTheirColumns) {
+    for (const FieldCase& c : FieldCases) {
+        PartTable table;
+        const RecordFields rows[] = {{"start"}, c.target, {"tail"}};
+        fillTable(table, rows);
+        int cursor = 0;
+        int top = 0;
+        int column = c.column;
+        findNext(table, cursor, top, column, "Q", c.restrict);
+        EXPECT_EQ(cursor, c.expectedCursor) << "column " << c.column;
+        EXPECT_EQ(top, c.expectedCursor) << "column " << c.column;
+        EXPECT_EQ(column, c.expectedColumn) << "column " << c.column;
+    }
+}
+
 TEST(FindNext, HitSetsTopWhateverItWas) {
     PartTable table;
     fillTable(table, SearchRows);

@@ -110,6 +110,9 @@ const NominalCase NominalCases[] = {
     // The product of the two singles, not the nearest single to 0.3e-12 or 11e-12.
     {"0,3пф"_cp866, true, 1, 0x1.51c51ep-42f},
     {"11пф"_cp866, true, 1, 0x1.83073p-37f},
+    // 17 digits held exactly in extended precision lie just above the halfway point
+    // between two singles; accumulated in a double they would land on it and round down.
+    {"16777217.000000001ом"_cp866, true, 0, 16777218},
     {"3а"_cp866, true, 2, 3},
     {"-5в"_cp866, true, 2, -5},
     {"1e3ом"_cp866, true, 0, 1000},

@@ -54,6 +54,25 @@ TEST(CompleteTypeName, Hints) {
     }
 }
 
+// The bytes on either side of each letter range, in front of д: a letter joins the
+// run, which then begins no name; any other byte ends it and leaves д, hint иод.
+struct RunByteCase {
+    unsigned char byte;
+    bool letter;
+};
+
+const RunByteCase RunByteCases[] = {
+    {0x60, false}, {0x61, true}, {0x7A, true}, {0x7B, false}, {0x5A, true},  {0x9F, true},  {0xA0, true},
+    {0xAF, true},  {0xB0, false}, {0xDF, false}, {0xE0, true}, {0xEF, true}, {0xF0, false}, {0xF1, false},
+};
+
+TEST(CompleteTypeName, LetterRanges) {
+    for (const RunByteCase& c : RunByteCases) {
+        const std::string text = std::string(1, static_cast<char>(c.byte)).append("д"_cp866);
+        EXPECT_EQ(completeTypeName(text).view(), c.letter ? ""_cp866 : "иод"_cp866) << std::hex << int{c.byte};
+    }
+}
+
 struct AcceptCase {
     std::string_view text;
     int maxLen;
