@@ -11,6 +11,7 @@
 
 #include "db/database_file.h"
 #include "db/part_record.h"
+#include "db/part_table.h"
 #include "text/cp866_literal.h"
 
 namespace catalog {
@@ -229,8 +230,34 @@ inline PartRecord makePart(const PartKind& kind, std::size_t pick, Rng& rng) {
     // Most stocks are small; one in five may be a big reel or bag.
     const int quantity = rng.below(5) == 0 ? rng.between(0, kind.maxQuantity) : rng.between(0, kind.maxQuantity / 10);
     record.setQuantity(static_cast<std::uint16_t>(quantity));
-    stampRecord(record.stamp, rng.between(1995, 2026), rng.between(1, 12), rng.between(1, 28), rng.between(8, 22));
+    // One draw per statement: the order in which a call's arguments are evaluated is
+    // the compiler's choice, and the file must not depend on it.
+    const int hour = rng.between(8, 22);
+    const int day = rng.between(1, 28);
+    const int month = rng.between(1, 12);
+    const int year = rng.between(1995, 2026);
+    stampRecord(record.stamp, year, month, day, hour);
     return record;
+}
+
+// How many parts of each kind the sample holds, in the catalog's order.
+inline constexpr int samplePartsPerKind[] = {90, 40, 30, 32, 25, 15, 36, 12, 20};
+static_assert(std::size(samplePartsPerKind) == std::size(partKinds));
+
+// Every sampleMarkEvery-th part of the sample is marked, so it shows a few marked rows.
+inline constexpr int sampleMarkEvery = 37;
+
+// Appends the sample inventory to the (empty) table: a fixed walk over the catalog
+// with a fixed seed, the same records on every run.
+inline void fillSample(PartTable& table) {
+    Rng rng{20260101};
+    for (std::size_t kind = 0; kind < std::size(partKinds); ++kind) {
+        for (int pick = 0; pick < samplePartsPerKind[kind]; ++pick) {
+            auto record = std::make_unique<PartRecord>(makePart(partKinds[kind], static_cast<std::size_t>(pick), rng));
+            record->setMarked((table.count + 1) % sampleMarkEvery == 0);
+            table.records[static_cast<std::size_t>(table.count++)] = std::move(record);
+        }
+    }
 }
 
 }  // namespace catalog
