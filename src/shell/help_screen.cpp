@@ -13,7 +13,7 @@ struct HelpLine {
     std::string_view description;
 };
 
-constexpr std::array<HelpLine, 19> helpLines{{
+constexpr std::array<HelpLine, 18> helpLines{{
     {Command::up, Command::down, "строка вверх / вниз (с Shift - сдвинуть запись)"_cp866},
     {Command::pageUp, Command::pageDown, "страница вверх / вниз"_cp866},
     {Command::firstRecord, Command::firstRecord, "в начало таблицы"_cp866},
@@ -22,8 +22,7 @@ constexpr std::array<HelpLine, 19> helpLines{{
     {Command::toggleColumnShown, Command::toggleColumnShown, "скрыть / показать колонку"_cp866},
     {Command::toggleWidthMode, Command::toggleWidthMode, "ширина колонок: по экрану / по всей базе"_cp866},
     {Command::editField, Command::editField, "изменить поле"_cp866},
-    {Command::duplicateRecord, Command::duplicateRecord, "копия записи"_cp866},
-    {Command::deleteRecord, Command::deleteRecord, "удалить запись"_cp866},
+    {Command::duplicateRecord, Command::deleteRecord, "копия записи / удалить запись"_cp866},
     {Command::toggleMark, Command::toggleMark, "отметить запись"_cp866},
     {Command::toggleAllMarks, Command::clearAllMarks, "обратить все отметки / снять все"_cp866},
     {Command::nextMarked, Command::nextMarked, "к следующей отмеченной"_cp866},
@@ -83,7 +82,8 @@ void drawHelp(TextScreen& screen) {
         writeLine(screen, row++, keys, line.description);
     }
     writeLine(screen, row++, "Esc", "выход без записи (1 - выйти, 0 - назад)"_cp866);
+    writeLine(screen, row++, "Enter / Esc", "в строке ввода: принять / отменить"_cp866);
+    writeLine(screen, row++, "Left Right Home End Del Bksp", "в строке ввода: курсор (с подсказкой), удаление"_cp866);
     writeLine(screen, row++, withSecondKeys(key::ctrlIns, "Ctrl+Ins"), "в строке ввода: копировать"_cp866);
-    writeLine(screen, row++, withSecondKeys(key::paste, "Shift+Ins"), "в строке ввода: вставить"_cp866);
-    writeLine(screen, row, "Enter Esc Home End Del Bksp", "в строке ввода: принять, отменить, правка"_cp866);
+    writeLine(screen, row, withSecondKeys(key::paste, "Shift+Ins"), "в строке ввода: вставить"_cp866);
 }
