@@ -44,10 +44,12 @@ struct Cp866Literal {
             } else if ((b & 0xE0) == 0xC0) {
                 c = (b & 0x1Fu) << 6 | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
                 i += 2;
-            } else {
+            } else if ((b & 0xF0) == 0xE0) {
                 c = (b & 0x0Fu) << 12 | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu) << 6 |
                     (static_cast<unsigned char>(utf8[i + 2]) & 0x3Fu);
                 i += 3;
+            } else {
+                throw "character has no code page 866 byte";
             }
             chars[size++] = static_cast<char>(cp866_detail::fromUnicode(c));
         }
