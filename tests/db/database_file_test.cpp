@@ -217,6 +217,11 @@ TEST(LoadDatabase, EachFailureSiteHasItsOwnLocation) {
     EXPECT_NE(location(*missing), location(*tooMany));
 }
 
+TEST(RunTimeStopMessage, CodeInDecimalLocationInFourHexDigitsEach) {
+    EXPECT_EQ(runTimeStopMessage({2, 0x0A31, 0x0042, "x"}), "Runtime error 2 at 0A31:0042.\n");
+    EXPECT_EQ(runTimeStopMessage({201, 0xBEEF, 0x000F, ""}), "Runtime error 201 at BEEF:000F.\n");
+}
+
 TEST(StampRecord, WritesYearOffsetHourDayMonth) {
     struct Case {
         int year, month, day, hour;

@@ -310,6 +310,11 @@ TEST(MergeDatabase, SameResultAsThePairwiseScan) {
     }
 }
 
+TEST(TableFullMessage, IsTheRussianTextOfFortyTwoCharacters) {
+    EXPECT_EQ(tableFullMessage, "При сравнении баз превышено число деталей."_cp866);
+    EXPECT_EQ(tableFullMessage.size(), 42u);
+}
+
 TEST(MergeFailureMessage, NamesTheFileAndTheCause) {
     const std::string_view name = "old.dat";
     EXPECT_EQ(mergeFailureMessage({MergeOutcome::openFailed, 0, ENOENT}, name),
