@@ -41,6 +41,7 @@ struct Setup {
     Setup() {
         bench::fillTable(*table, bench::distinctParts(maxRecords, 7));
         console = std::make_unique<TerminalConsole>();
+        settle();  // the terminal's start-up sequences are no part of the repaint
         ViewState view;
         view.cursor = view.top = 5000;
         const long before = bytesSent;
