@@ -79,8 +79,7 @@ DateHour currentDateHour(Clock& clock) {
     return DateHour{t.year, t.month, t.day, t.hour};
 }
 
-void showHelp(ProgramState& state, Devices devices) {
-    mouseHide(state.mouse, devices.console);
+void showHelp(Devices devices) {
     drawHelp(devices.screen);
     for (;;) {
         devices.console.present(devices.screen);
@@ -167,7 +166,7 @@ void dispatch(ProgramState& state, Devices devices, KeyCode& lastKey, bool shift
         case Command::toggleWidthMode: toggleWidthMode(view); break;
         case Command::help:
             readsOwnKeys();
-            showHelp(state, devices);
+            showHelp(devices);
             break;
     }
 }
