@@ -116,7 +116,6 @@ TEST_F(ProgramTest, F2RewritesTheFileWithTheSameBytes) {
         return stat(database().c_str(), &now) == 0 && now.st_ino != before.st_ino;
     })) << "saved through a new file";
     EXPECT_EQ(readFile(database()), bytes);
-    EXPECT_EQ(fs::directory_iterator(dir) == fs::directory_iterator(), false);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "no temporary left";
     quit();
 }
@@ -213,7 +212,7 @@ TEST_P(KeyFormsTest, EachTerminalsFormReachesItsCommand) {
     if (forms.shiftUp != nullptr) {
         pty.send(forms.shiftUp);  // record 1 moves to the top
         EXPECT_TRUE(statusShows("0 / 300")) << forms.term << ": Shift+Up";
-        EXPECT_TRUE(pty.waitFor([&] { return pty.rowText(3).substr(firstRecord.size() > 0 ? std::string("▓│    1").size() : 0) == firstRecord; }))
+        EXPECT_TRUE(pty.waitFor([&] { return pty.rowText(3).substr(std::string("▓│    1").size()) == firstRecord; }))
             << forms.term << ": the first record moved down\n" << pty.screenText();
     }
 
@@ -293,12 +292,10 @@ TEST_F(ProgramTest, EditingANameInCyrillicWithTheHintReachesTheFile) {
     EXPECT_EQ(name, "\xE0\xA5\xA7\xA8\xE1\xE2\xAE\xE0");  // резистор in code page 866
     for (int i = 9; i < 21; ++i) EXPECT_EQ(bytes[static_cast<std::size_t>(i)], 0) << "tail byte " << i;
     const auto stampByte = [&](int i) { return static_cast<unsigned char>(bytes[static_cast<std::size_t>(95 + i)]); };
-    const bool matches = [&](const StampBytes& s) {
+    const auto stampIs = [&](const StampBytes& s) {
         return stampByte(0) == s.year && stampByte(1) == s.hour && stampByte(2) == s.day && stampByte(3) == s.month;
-    }(before) || [&](const StampBytes& s) {
-        return stampByte(0) == s.year && stampByte(1) == s.hour && stampByte(2) == s.day && stampByte(3) == s.month;
-    }(after);
-    EXPECT_TRUE(matches) << int(stampByte(0)) << " " << int(stampByte(1)) << " " << int(stampByte(2)) << " "
+    };
+    EXPECT_TRUE(stampIs(before) || stampIs(after)) << int(stampByte(0)) << " " << int(stampByte(1)) << " " << int(stampByte(2)) << " "
                          << int(stampByte(3));
     quit();
 }
