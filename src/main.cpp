@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     if (argc > 1) {
         std::fprintf(stderr, "usage: %s\nOpens partbase.dat in the current folder.\n", argv[0]);
-        return 2;
+        return 1;
     }
     if (!TerminalConsole::available()) {
         std::fprintf(stderr, "partbase: standard input and output must be a terminal\n");
