@@ -191,14 +191,26 @@ TEST(LoadDatabase, FolderInPlaceOfTheFileStopsWithItsSystemCode) {
 }
 
 TEST(LoadDatabase, FileThatCannotBeWrittenStops) {
-    if (runningAsRoot()) GTEST_SKIP() << "permission bits do not stop root";
     ScratchFolder folder;
-    writeFile(folder.file("partbase.dat"), bytesOf(richImages(2)));
-    ::chmod(folder.file("partbase.dat").c_str(), 0444);
+    const std::string data = folder.file("data");
+    std::filesystem::create_directory(data);
+    int expected = EACCES;
+    std::optional<SmallFileSystem> fileSystem;
+    if (runningAsRoot()) {
+        // Permission bits do not stop root; a file system mounted read-only does.
+        fileSystem.emplace(data, "size=64k");
+        if (!fileSystem->mounted()) GTEST_SKIP() << "running as root and cannot mount a read-only file system";
+        writeFile(data + "/partbase.dat", bytesOf(richImages(2)));
+        ASSERT_TRUE(fileSystem->makeReadOnly());
+        expected = EROFS;
+    } else {
+        writeFile(data + "/partbase.dat", bytesOf(richImages(2)));
+        ::chmod((data + "/partbase.dat").c_str(), 0444);
+    }
     PartTable table;
-    const std::optional<RunTimeStop> stop = loadStop(folder.file("partbase.dat"), table);
+    const std::optional<RunTimeStop> stop = loadStop(data + "/partbase.dat", table);
     ASSERT_TRUE(stop.has_value());
-    EXPECT_EQ(stop->code, EACCES);
+    EXPECT_EQ(stop->code, expected);
     EXPECT_EQ(table.count, 0);
 }
 
