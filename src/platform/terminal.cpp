@@ -350,13 +350,16 @@ void TerminalConsole::Impl::addLinuxModifiers(InputEvent& event) const {
     if (std::optional<unsigned> held = linuxHeldModifiers()) addHeldModifiers(event, unmodifiedKeys, *held);
 }
 
-// Mouse reports count only while reporting is on, and only on the cells shown.
+// Mouse reports count only while reporting is on, and only on the cells shown;
+// off them only the release of every button counts, so a drag that ends there
+// does not leave the button held.
 bool TerminalConsole::Impl::wanted(const InputEvent& event) const {
     if (event.kind != InputKind::mouse) return true;
     if (!mouse) return false;
     ViewLayout layout = viewLayout(terminalRows, terminalColumns);
-    return event.mouse.column >= 0 && event.mouse.column < layout.columns && event.mouse.row >= 0 &&
-           event.mouse.row < layout.rows;
+    bool shown = event.mouse.column >= 0 && event.mouse.column < layout.columns && event.mouse.row >= 0 &&
+                 event.mouse.row < layout.rows;
+    return shown || (event.mouse.buttons == 0 && event.mouse.wheel == 0);
 }
 
 void TerminalConsole::Impl::queueDecoded(std::vector<Decoded>& decoded) {

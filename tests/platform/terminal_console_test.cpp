@@ -285,6 +285,10 @@ TEST_F(TerminalConsoleTest, ReportsTheMouseOnTheScreenOnly) {
     session.send("\x1b[<0;81;3M\x1b[<0;5;26M");
     expectEvent("\x1b[<0;5;3m", 4, "mouse 4,2 buttons=0 wheel=0");
     expectEvent("\x1b[M\x20\x26\x28", 5, "mouse 5,7 buttons=1 wheel=0");  // the old encoding
+    // Dragged off the screen: the motion there is dropped, the release is not, or
+    // the program would take the button for held on.
+    session.send("\x1b[<32;81;8M");
+    expectEvent("\x1b[<0;81;8m", 6, "mouse 80,7 buttons=0 wheel=0");
     session.send("q");
     ASSERT_EQ(session.waitExit(), ExitStatus::exited(0));
     EXPECT_NE(session.received().rfind("\x1b[?1006l\x1b[?1002l\x1b[?1000l"), std::string::npos);
