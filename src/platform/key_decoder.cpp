@@ -309,13 +309,24 @@ void actCsi(DecoderState& s, const Sequence& seq, std::vector<Decoded>& out, uns
     }
 }
 
+// The digit, with the key it is with Num Lock off for the back end to choose.
+void emitKeypadDigit(std::vector<Decoded>& out, const KeypadDigitKey& k, unsigned modifiers) {
+    KeyCode digit = keyWordFor(k.digit, modifiers);
+    if (digit == 0) return;
+    emitKey(out, digit, (modifiers & modifier::shift) != 0);
+    out.back().numLockOff = keyWordFor(k.numLockOff, modifiers);
+}
+
 void actSs3(const DecoderState& s, const Sequence& seq, std::vector<Decoded>& out, unsigned prefix) {
     std::optional<Params> p = parseParams(seq.params);
     if (!p || seq.privateMarker || !seq.intermediates.empty()) return;
     // konsole sends the modifier alone (ESC O 3 Q is Alt+F2).
     int modifierParam = p->count >= 2 ? p->value[1] : p->count == 1 ? p->value[0] : 1;
+    unsigned modifiers = modifierBits(modifierParam) | prefix;
     if (const TableKey* k = findSs3Key(seq.final, s.linuxConsole))
-        emitTableKey(out, *k, modifierBits(modifierParam) | prefix);
+        emitTableKey(out, *k, modifiers);
+    else if (const KeypadDigitKey* digit = findKeypadDigitKey(seq.final))
+        emitKeypadDigit(out, *digit, modifiers);
 }
 
 void actSequence(DecoderState& s, const Sequence& seq, std::vector<Decoded>& out, bool altPrefix) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,10 @@ enum class DecodedKind {
 struct Decoded {
     DecodedKind kind = DecodedKind::event;
     InputEvent event{};
+    // An application keypad digit or point, whose event types it, carries the key
+    // it is with Num Lock off (0 for the keypad 5, no key then): the terminal's
+    // family, and on the Linux console the Num Lock LED, tell which is meant.
+    std::optional<KeyCode> numLockOff;
 };
 
 class KeyDecoder {

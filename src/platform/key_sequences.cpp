@@ -103,7 +103,7 @@ constexpr Row<char> LinuxFunctionTable[] = {
 };
 
 // ESC O <final>: application cursor keys, F1-F4, rxvt's Ctrl+arrows and the
-// application keypad of xterm, VTE and rxvt. Keypad digits type themselves.
+// application keypad of xterm, VTE and rxvt (its digits have a table of their own).
 constexpr Row<char> Ss3Table[] = {
     {'A', {keys::up}},          {'B', {keys::down}},         {'C', {keys::right}},
     {'D', {keys::left}},        {'H', {keys::home}},         {'F', {keys::end}},
@@ -111,11 +111,23 @@ constexpr Row<char> Ss3Table[] = {
     {'S', {keys::f4}},          {'a', {keys::up, ctrl}},     {'b', {keys::down, ctrl}},
     {'c', {keys::right, ctrl}}, {'d', {keys::left, ctrl}},   {'M', {keys::keypadEnter}},
     {'m', {keys::keypadMinus}}, {'j', {keys::keypadStar}},   {'k', {keys::typing('+')}},
-    {'o', {keys::typing('/')}}, {'n', {keys::typing('.')}},  {'l', {keys::typing(',')}},
-    {'X', {keys::typing('=')}}, {'p', {keys::typing('0')}},  {'q', {keys::typing('1')}},
-    {'r', {keys::typing('2')}}, {'s', {keys::typing('3')}},  {'t', {keys::typing('4')}},
-    {'u', {keys::typing('5')}}, {'v', {keys::typing('6')}},  {'w', {keys::typing('7')}},
-    {'x', {keys::typing('8')}}, {'y', {keys::typing('9')}},
+    {'o', {keys::typing('/')}}, {'l', {keys::typing(',')}},  {'X', {keys::typing('=')}},
+};
+
+// ESC O <final> of the keypad's digits and point, the same on every terminal that
+// sends them. The keypad 0 types a plain 0: its PC word with Num Lock on is the
+// paste word, which would paste in a prompt.
+struct KeypadDigitRow {
+    char code;
+    KeypadDigitKey key;
+};
+constexpr KeypadDigitRow KeypadDigitTable[] = {
+    {'p', {keys::typing('0'), keys::ins}},   {'q', {keys::typing('1'), keys::end}},
+    {'r', {keys::typing('2'), keys::down}},  {'s', {keys::typing('3'), keys::pgDn}},
+    {'t', {keys::typing('4'), keys::left}},  {'u', {keys::typing('5'), keys::nothing}},
+    {'v', {keys::typing('6'), keys::right}}, {'w', {keys::typing('7'), keys::home}},
+    {'x', {keys::typing('8'), keys::up}},    {'y', {keys::typing('9'), keys::pgUp}},
+    {'n', {keys::typing('.'), keys::del}},
 };
 
 // The Linux console's application keypad, where it differs (F1-F4 are ESC [ [ A..D
@@ -180,9 +192,9 @@ constexpr ControlRow ControlTable[] = {
     {0x7F, {ControlAction::key, key::backspace}},
 };
 
-template <typename Code, std::size_t N>
-const TableKey* find(const Row<Code> (&table)[N], Code code) {
-    auto it = std::find_if(std::begin(table), std::end(table), [code](const Row<Code>& r) { return r.code == code; });
+template <typename R, std::size_t N, typename Code>
+const decltype(R::key)* find(const R (&table)[N], Code code) {
+    auto it = std::find_if(std::begin(table), std::end(table), [code](const R& r) { return r.code == code; });
     return it == std::end(table) ? nullptr : &it->key;
 }
 
@@ -210,6 +222,8 @@ const TableKey* findSs3Key(char final, bool linuxConsole) {
     }
     return find(Ss3Table, final);
 }
+
+const KeypadDigitKey* findKeypadDigitKey(char final) { return find(KeypadDigitTable, final); }
 
 const TableKey* findKittyKey(int code) { return find(KittyTable, code); }
 

@@ -46,6 +46,14 @@ const TableKey* findLinuxFunctionKey(char final);
 // ESC O <letter> (application cursor and keypad modes): by the final byte. On the
 // Linux console ESC O Q, R, S are keypad keys, elsewhere F2, F3, F4.
 const TableKey* findSs3Key(char final, bool linuxConsole);
+// ESC O p..y and ESC O n, the application keypad's digits and point: the digit
+// each types and the key it is with Num Lock off (none for the keypad 5). Which
+// of the two a terminal means, the back end knows.
+struct KeypadDigitKey {
+    KeyWords digit;
+    KeyWords numLockOff;
+};
+const KeypadDigitKey* findKeypadDigitKey(char final);
 // ESC [ <code> u, the kitty keyboard protocol's keys that are not text (Esc,
 // Enter, Tab, Backspace, the keypad): by the code.
 const TableKey* findKittyKey(int code);

@@ -1,5 +1,6 @@
 #include "platform/linux_console.h"
 
+#include <linux/kd.h>
 #include <linux/tiocl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -38,6 +39,12 @@ std::optional<unsigned> linuxHeldModifiers() {
     char arg = TIOCL_GETSHIFTSTATE;
     if (::ioctl(STDIN_FILENO, TIOCLINUX, &arg) != 0) return std::nullopt;
     return linuxModifierBits(static_cast<unsigned char>(arg));
+}
+
+bool linuxNumLockOn() {
+    unsigned char leds = 0;
+    if (::ioctl(STDIN_FILENO, KDGETLED, &leds) != 0) return true;
+    return (leds & LED_NUM) != 0;
 }
 
 void addHeldModifiers(InputEvent& event, const std::vector<KeyWords>& unmodifiedKeys, unsigned modifiers) {

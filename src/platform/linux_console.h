@@ -2,7 +2,8 @@
 // function keys send the same bytes with Shift or Ctrl held, so the back end asks
 // the kernel for the modifiers held (TIOCLINUX) right after decoding such a key
 // and turns it into the modified key: Ctrl+Left, Shift+Up, Ctrl+PgUp and so on,
-// with the decoder's own words for them.
+// with the decoder's own words for them. Its application keypad sends the same
+// digit forms whatever Num Lock is, so the Num Lock LED tells which is meant.
 #pragma once
 
 #include <optional>
@@ -20,6 +21,10 @@ unsigned linuxModifierBits(unsigned char shiftState);
 // The modifiers held now, or nothing when standard input is no Linux virtual
 // console (a pseudo-terminal, ssh, a terminal emulator).
 std::optional<unsigned> linuxHeldModifiers();
+
+// Whether the Num Lock LED of the virtual console on standard input is on; on
+// when it cannot be read, as on a pseudo-terminal.
+bool linuxNumLockOn();
 
 // Gives a key event read without modifiers the modifiers held; other events, keys
 // that already carry Shift and keys of no such sequence stay as they are.

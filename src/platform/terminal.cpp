@@ -362,9 +362,14 @@ bool TerminalConsole::Impl::wanted(const InputEvent& event) const {
     return shown || (event.mouse.buttons == 0 && event.mouse.wheel == 0);
 }
 
+// A keypad digit becomes the key the terminal means before the Linux console's
+// modifiers apply, so Ctrl+keypad 4 with Num Lock off is Ctrl+Left.
 void TerminalConsole::Impl::queueDecoded(std::vector<Decoded>& decoded) {
     for (Decoded& d : decoded) {
-        if (d.kind == DecodedKind::event) addLinuxModifiers(d.event);
+        if (d.kind == DecodedKind::event) {
+            if (!settleKeypadDigit(d, profile.keypadDigits, linuxNumLockOn)) continue;
+            addLinuxModifiers(d.event);
+        }
         queue.push_back(std::move(d));
     }
 }

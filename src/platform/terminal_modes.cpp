@@ -15,6 +15,12 @@ constexpr std::string_view mouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 
 bool isLinuxTerm(std::string_view term) { return term == "linux" || term.starts_with("linux-"); }
 
+KeypadDigits keypadDigitsOf(std::string_view term) {
+    if (isLinuxTerm(term)) return KeypadDigits::numLockLed;
+    if (term.starts_with("rxvt")) return KeypadDigits::navigation;
+    return KeypadDigits::digits;
+}
+
 bool isMouseTerm(std::string_view term) {
     for (std::string_view family : {"xterm", "screen", "tmux", "rxvt", "kitty"})
         if (term.starts_with(family)) return true;
@@ -30,6 +36,7 @@ std::string orElse(const std::string& found, std::string_view fallback) {
 TerminalProfile terminalProfile(std::string_view term, const TerminfoStrings& caps) {
     TerminalProfile p;
     p.linuxConsole = isLinuxTerm(term);
+    p.keypadDigits = keypadDigitsOf(term);
     // The Linux console's mouse comes through gpm, which is not used.
     p.mouse = !p.linuxConsole && (!caps.mouseKey.empty() || isMouseTerm(term));
     p.keypadOn = orElse(caps.keypadOn, "\x1b=");
@@ -70,6 +77,16 @@ std::string emergencyReset(const TerminalProfile& profile) {
     s += profile.cursorNormal;
     s += profile.exitAlternate;
     return s;
+}
+
+bool settleKeypadDigit(Decoded& decoded, KeypadDigits meaning, bool (*numLockOn)()) {
+    if (!decoded.numLockOff) return true;
+    KeyCode numLockOff = *decoded.numLockOff;
+    decoded.numLockOff.reset();
+    bool navigation = meaning == KeypadDigits::navigation || (meaning == KeypadDigits::numLockLed && !numLockOn());
+    if (!navigation) return true;
+    decoded.event.key = numLockOff;
+    return numLockOff != 0;
 }
 
 std::string withoutPadding(std::string_view text) {

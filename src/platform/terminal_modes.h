@@ -4,11 +4,15 @@
 // protocol's flag 1 (pushed after the alternate screen is entered, popped before
 // it is left; terminals without the protocol ignore both), and mouse reporting.
 // Which of them a TERM gets, and the strings that enter and leave them, in
-// reverse order. The Linux console gets application keypad only.
+// reverse order. The Linux console gets application keypad only. Also what the
+// application keypad's digit forms mean on the TERM's family.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "platform/key_decoder.h"
 
 // Terminfo strings of the terminal, "" where the description has none.
 struct TerminfoStrings {
@@ -20,6 +24,13 @@ struct TerminfoStrings {
     std::string mouseKey;       // kmous: the terminal reports the mouse
 };
 
+// What the application keypad's digits and point (ESC O p..y, ESC O n) are.
+enum class KeypadDigits : std::uint8_t {
+    digits,      // xterm with mode 1035 off sends them with Num Lock on, VTE likewise
+    navigation,  // rxvt sends them with Num Lock off only (on, the keypad types plain digits)
+    numLockLed,  // the Linux console sends them whatever Num Lock is: its LED tells
+};
+
 struct TerminalProfile {
     bool linuxConsole = false;  // TERM of the linux family
     bool mouse = false;         // reports the mouse the xterm way
@@ -28,6 +39,7 @@ struct TerminalProfile {
     std::string cursorNormal;   // cnorm, else CSI ?25h
     std::string exitAlternate;  // rmcup (may be empty)
     std::string attributesOff;  // sgr0, else CSI 0m
+    KeypadDigits keypadDigits = KeypadDigits::digits;  // rxvt: navigation; linux: numLockLed
 };
 
 TerminalProfile terminalProfile(std::string_view term, const TerminfoStrings& caps);
@@ -41,6 +53,12 @@ std::string mouseReporting(bool on);
 // Everything a crash must undo, for a signal handler to write as it is: mouse
 // off, leaveModes, attributes off, the cursor shown, the alternate screen left.
 std::string emergencyReset(const TerminalProfile& profile);
+
+// Gives a decoded keypad digit the meaning it has on the terminal: the digit, or
+// its key with Num Lock off, numLockOn being asked only for numLockLed. Other
+// items stay as they are. False when the item is no key at all (the keypad 5 as
+// a navigation key).
+bool settleKeypadDigit(Decoded& decoded, KeypadDigits meaning, bool (*numLockOn)());
 
 // A terminfo string without its padding specifications ($<5>, $<2*/>).
 std::string withoutPadding(std::string_view terminfoString);

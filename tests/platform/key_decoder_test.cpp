@@ -27,7 +27,7 @@ std::string describe(const Decoded& d) {
     std::string shift = e.shift ? " shift" : "";
     switch (e.kind) {
     case InputKind::key:
-        return "key " + hex4(e.key) + shift;
+        return "key " + hex4(e.key) + shift + (d.numLockOff ? " or " + hex4(*d.numLockOff) : "");
     case InputKind::mouse:
         return "mouse " + std::to_string(e.mouse.column) + "," + std::to_string(e.mouse.row) + " buttons " +
                std::to_string(e.mouse.buttons) + " wheel " + std::to_string(e.mouse.wheel) + shift;
@@ -43,6 +43,8 @@ std::string describe(const Decoded& d) {
 
 std::string key(KeyCode k) { return "key " + hex4(k); }
 std::string shifted(KeyCode k) { return "key " + hex4(k) + " shift"; }
+// An application keypad digit: the digit, or the key it is with Num Lock off.
+std::string keypad(KeyCode digit, KeyCode numLockOff) { return "key " + hex4(digit) + " or " + hex4(numLockOff); }
 std::string mouse(int column, int row, int buttons, int wheel = 0, bool shift = false) {
     Decoded d;
     d.event.kind = InputKind::mouse;
@@ -170,9 +172,20 @@ const Case keyCases[] = {
     {"keypad minus", "\x1bOm", {key(0x4A2D)}},
     {"keypad star", "\x1bOj", {key(0x372A)}},
     {"keypad plus types", "\x1bOk", {key(0x002B)}},
-    {"keypad 0 types", "\x1bOp", {key(0x0030)}},
-    {"keypad 9 types", "\x1bOy", {key(0x0039)}},
-    {"keypad point types", "\x1bOn", {key(0x002E)}},
+    // The keypad's digits and point: each with the key it is with Num Lock off,
+    // for the back end, which knows which of the two the terminal means.
+    {"keypad 0: never the paste word", "\x1bOp", {keypad(0x0030, 0x5200)}},
+    {"keypad 1", "\x1bOq", {keypad(0x0031, 0x4F00)}},
+    {"keypad 2", "\x1bOr", {keypad(0x0032, 0x5000)}},
+    {"keypad 3", "\x1bOs", {keypad(0x0033, 0x5100)}},
+    {"keypad 4", "\x1bOt", {keypad(0x0034, 0x4B00)}},
+    {"keypad 5: no key with Num Lock off", "\x1bOu", {keypad(0x0035, 0x0000)}},
+    {"keypad 6", "\x1bOv", {keypad(0x0036, 0x4D00)}},
+    {"keypad 7", "\x1bOw", {keypad(0x0037, 0x4700)}},
+    {"keypad 8", "\x1bOx", {keypad(0x0038, 0x4800)}},
+    {"keypad 9", "\x1bOy", {keypad(0x0039, 0x4900)}},
+    {"keypad point", "\x1bOn", {keypad(0x002E, 0x5300)}},
+    {"Alt+keypad 8: nothing", "\x1b\x1bOx", {}},
     {"xterm keypad comma", "\x1bOl", {key(0x002C)}},
 
     // konsole puts the modifier straight after ESC O.
@@ -219,7 +232,7 @@ const Case keyCases[] = {
     {"rxvt Alt+F7", "\x1b\x1b[18~", {key(0x6E00)}},
     {"rxvt Alt+Ins", "\x1b\x1b[2~", {key(0x9200)}},
     {"rxvt Alt+Up", "\x1b\x1b[A", {key(0x9800)}},
-    {"rxvt app keypad 8", "\x1bOx", {key(0x0038)}},
+    {"rxvt app keypad 8", "\x1bOx", {keypad(0x0038, 0x4800)}},
 
     // The Linux console.
     {"linux F1", "\x1b[[A", {key(0x3B00)}, true},
@@ -242,9 +255,9 @@ const Case keyCases[] = {
     {"linux keypad slash types", "\x1bOQ", {key(0x002F)}, true},
     {"linux keypad plus types", "\x1bOl", {key(0x002B)}, true},
     {"linux keypad Enter", "\x1bOM", {key(0xE00D)}, true},
-    {"linux keypad 0 types", "\x1bOp", {key(0x0030)}, true},
-    {"linux keypad 1 types", "\x1bOq", {key(0x0031)}, true},
-    {"linux keypad point types", "\x1bOn", {key(0x002E)}, true},
+    {"linux keypad 0", "\x1bOp", {keypad(0x0030, 0x5200)}, true},
+    {"linux keypad 1", "\x1bOq", {keypad(0x0031, 0x4F00)}, true},
+    {"linux keypad point", "\x1bOn", {keypad(0x002E, 0x5300)}, true},
     {"linux Num Lock in keypad mode: nothing", "\x1bOP", {}, true},
 
     // tmux and screen.

@@ -1,8 +1,10 @@
 // The Linux console's modifiers: keys that arrive without them get those the
-// kernel says are held.
+// kernel says are held, the keypad's navigation keys included.
 #include <gtest/gtest.h>
 
+#include "platform/key_decoder.h"
 #include "platform/linux_console.h"
+#include "platform/terminal_modes.h"
 
 namespace {
 
@@ -58,6 +60,45 @@ TEST(LinuxConsoleTest, LeavesOtherEventsAlone) {
     click.kind = InputKind::mouse;
     addHeldModifiers(click, keys, modifier::shift);
     EXPECT_FALSE(click.shift);
+}
+
+bool numLockLedOn() { return true; }
+bool numLockLedOff() { return false; }
+
+struct KeypadHeldCase {
+    const char* bytes;
+    bool (*numLockOn)();
+    unsigned modifiers;
+    KeyCode expected;
+    bool shift;
+};
+
+// The keypad's digit forms with the Num Lock LED off are the navigation keys, and
+// the modifiers held apply to them as to the grey keys.
+TEST(LinuxConsoleTest, HeldModifiersApplyToTheKeypadNavigationKeys) {
+    using namespace modifier;
+    const KeypadHeldCase cases[] = {
+        {"\x1bOt", numLockLedOff, ctrl, key::ctrlLeft, false},
+        {"\x1bOv", numLockLedOff, ctrl, key::ctrlRight, false},
+        {"\x1bOw", numLockLedOff, ctrl, key::ctrlPgUp, false},  // Ctrl+Home
+        {"\x1bOn", numLockLedOff, ctrl, key::ctrlDel, false},
+        {"\x1bOx", numLockLedOff, shift, key::up, true},
+        {"\x1bOp", numLockLedOff, shift, key::paste, true},  // Shift+keypad Ins
+        {"\x1bOx", numLockLedOff, 0, key::up, false},
+        {"\x1bOx", numLockLedOn, ctrl, typedChar('8'), false},  // a digit takes no modifier
+    };
+    const std::vector<KeyWords> keys = linuxUnmodifiedKeys();
+    const TerminalProfile profile = terminalProfile("linux", {});
+    for (const KeypadHeldCase& c : cases) {
+        KeyDecoder decoder(true);
+        std::vector<Decoded> out;
+        decoder.feed(c.bytes, out);
+        ASSERT_EQ(out.size(), 1u) << c.bytes + 1;
+        ASSERT_TRUE(settleKeypadDigit(out[0], profile.keypadDigits, c.numLockOn)) << c.bytes + 1;
+        addHeldModifiers(out[0].event, keys, c.modifiers);
+        EXPECT_EQ(out[0].event.key, c.expected) << std::hex << c.bytes + 1 << " with " << c.modifiers;
+        EXPECT_EQ(out[0].event.shift, c.shift) << c.bytes + 1 << " with " << c.modifiers;
+    }
 }
 
 TEST(LinuxConsoleTest, ReadsTheKernelShiftStateBits) {

@@ -188,6 +188,8 @@ struct TermCase {
     const char* term;
     bool alternateScreen;
     bool mouse;
+    const char* keypadEight;  // the event of ESC O x, the application keypad's 8
+    const char* keypadZero;   // and of ESC O p, its 0
 };
 
 class TerminalTypeTest : public TerminalConsoleTest, public ::testing::WithParamInterface<TermCase> {};
@@ -206,12 +208,28 @@ TEST_P(TerminalTypeTest, ShowsTheSameColoursAndGlyphs) {
     expectRestoredAfterExit(ExitStatus::exited(0));
 }
 
+// xterm (mode 1035 off) sends the keypad's digit forms with Num Lock on: digits.
+// rxvt sends them with Num Lock off only: the navigation keys. The Linux console
+// sends them either way and its Num Lock LED tells; a pseudo-terminal has none,
+// and Num Lock counts as on.
+TEST_P(TerminalTypeTest, ReadsTheKeypadDigitFormsAsTheTerminalMeansThem) {
+    start({{"TERM", GetParam().term}});
+    expectEvent("\x1bOx", 1, GetParam().keypadEight);
+    expectEvent("\x1bOp", 2, GetParam().keypadZero);
+    expectEvent("8", 3, "key=0038 shift=0");  // the main keyboard's digit is a digit everywhere
+}
+
+constexpr const char* digitEight = "key=0038 shift=0";
+constexpr const char* digitZero = "key=0030 shift=0";
+
 INSTANTIATE_TEST_SUITE_P(Terminals, TerminalTypeTest,
-                         ::testing::Values(TermCase{"xterm-256color", true, true}, TermCase{"xterm", true, true},
-                                           TermCase{"screen-256color", true, true},
-                                           TermCase{"tmux-256color", true, true},
-                                           TermCase{"rxvt-unicode-256color", true, true},
-                                           TermCase{"linux", false, false}),
+                         ::testing::Values(TermCase{"xterm-256color", true, true, digitEight, digitZero},
+                                           TermCase{"xterm", true, true, digitEight, digitZero},
+                                           TermCase{"screen-256color", true, true, digitEight, digitZero},
+                                           TermCase{"tmux-256color", true, true, digitEight, digitZero},
+                                           TermCase{"rxvt-unicode-256color", true, true, "key=4800 shift=0",
+                                                    "key=5200 shift=0"},
+                                           TermCase{"linux", false, false, digitEight, digitZero}),
                          [](const auto& info) {
                              std::string name = info.param.term;
                              std::replace(name.begin(), name.end(), '-', '_');

@@ -1,8 +1,12 @@
 // The terminal back end's pure parts: PC attributes as curses colours, the colour
 // pairs, the layout on terminals of every size, glyph stand-ins, and the mode
-// strings entered and left.
+// strings entered and left, and what the keypad's digit forms mean on each family.
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <vector>
+
+#include "platform/key_decoder.h"
 #include "platform/terminal_modes.h"
 #include "platform/terminal_view.h"
 
@@ -190,6 +194,75 @@ TEST(TerminalModesTest, EmergencyResetUndoesEverythingBeforeLeavingTheAlternateS
 
     TerminalProfile linuxConsole = terminalProfile("linux", caps);
     EXPECT_EQ(emergencyReset(linuxConsole), "\x1b[?1l\x1b>\x1b[m\x1b[?25h\x1b[?1049l");
+}
+
+bool numLockLedOn() { return true; }
+bool numLockLedOff() { return false; }
+// Off the Linux console the LED tells nothing and is not asked.
+bool numLockNotAsked() {
+    ADD_FAILURE() << "the Num Lock LED was asked";
+    return false;
+}
+
+// The keys the back end hands on for bytes from a terminal of the profile.
+std::vector<KeyCode> settledKeys(const TerminalProfile& profile, std::string_view bytes, bool (*numLockOn)()) {
+    KeyDecoder decoder(profile.linuxConsole);
+    std::vector<Decoded> out;
+    decoder.feed(bytes, out);
+    std::vector<KeyCode> keys;
+    for (Decoded& d : out) {
+        if (settleKeypadDigit(d, profile.keypadDigits, numLockOn)) keys.push_back(d.event.key);
+    }
+    return keys;
+}
+
+struct KeypadCase {
+    const char* term;
+    bool (*numLockOn)();
+    const char* bytes;
+    std::vector<KeyCode> expected;
+};
+
+TEST(KeypadDigitsTest, DigitsOnXtermNavigationOnRxvtAndByTheLedOnTheLinuxConsole) {
+    const KeypadCase cases[] = {
+        // xterm with mode 1035 off sends them with Num Lock on; so do the others.
+        {"xterm-256color", numLockNotAsked, "\x1bOp", {0x0030}},  // 0 types 0, never pastes
+        {"xterm-256color", numLockNotAsked, "\x1bOx", {0x0038}},
+        {"xterm-256color", numLockNotAsked, "\x1bOu", {0x0035}},
+        {"xterm-256color", numLockNotAsked, "\x1bOn", {0x002E}},
+        {"tmux-256color", numLockNotAsked, "\x1bOx", {0x0038}},
+        {"xterm-kitty", numLockNotAsked, "\x1bOx", {0x0038}},
+        // rxvt sends them with Num Lock off only.
+        {"rxvt-unicode-256color", numLockNotAsked, "\x1bOp", {key::ins}},
+        {"rxvt-unicode-256color", numLockNotAsked, "\x1bOq", {key::end}},
+        {"rxvt-unicode-256color", numLockNotAsked, "\x1bOr", {key::down}},
+        {"rxvt-unicode-256color", numLockNotAsked, "\x1bOs", {key::pgDn}},
+        {"rxvt-unicode-256color", numLockNotAsked, "\x1bOt", {key::left}},
+        {"rxvt-unicode-256color", numLockNotAsked, "\x1bOu", {}},
+        {"rxvt-unicode-256color", numLockNotAsked, "\x1bOv", {key::right}},
+        {"rxvt-unicode-256color", numLockNotAsked, "\x1bOw", {key::home}},
+        {"rxvt-unicode-256color", numLockNotAsked, "\x1bOx", {key::up}},
+        {"rxvt-unicode-256color", numLockNotAsked, "\x1bOy", {key::pgUp}},
+        {"rxvt-unicode-256color", numLockNotAsked, "\x1bOn", {key::del}},
+        {"rxvt", numLockNotAsked, "\x1bOx", {key::up}},
+        // The Linux console sends them whatever Num Lock is.
+        {"linux", numLockLedOff, "\x1bOp", {key::ins}},
+        {"linux", numLockLedOff, "\x1bOx", {key::up}},
+        {"linux", numLockLedOff, "\x1bOu", {}},
+        {"linux", numLockLedOff, "\x1bOn", {key::del}},
+        {"linux", numLockLedOn, "\x1bOp", {0x0030}},
+        {"linux", numLockLedOn, "\x1bOx", {0x0038}},
+        {"linux", numLockLedOn, "\x1bOn", {0x002E}},
+        // Other keys stay as they are.
+        {"rxvt-unicode-256color", numLockNotAsked, "8\x1bOA\x1bOk", {0x0038, key::up, 0x002B}},
+        {"linux", numLockLedOff, "8\x1bOS\x1b[A", {0x0038, key::keypadMinus, key::up}},
+    };
+    for (const KeypadCase& c : cases) {
+        TerminalProfile profile = terminalProfile(c.term, {});
+        EXPECT_EQ(settledKeys(profile, c.bytes, c.numLockOn), c.expected)
+            << c.term << (c.numLockOn == numLockLedOff ? " Num Lock off " : " ")
+            << testing::PrintToString(std::string(c.bytes));
+    }
 }
 
 }  // namespace
