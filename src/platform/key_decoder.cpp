@@ -550,6 +550,8 @@ void KeyDecoder::timeout(std::vector<Decoded>& out) {
     decodeHeld(s, out, true);
 }
 
+void KeyDecoder::releaseMouseButtons() { impl_->state.buttons = 0; }
+
 bool KeyDecoder::pending() const {
     const DecoderState& s = impl_->state;
     return !s.inPaste && (!s.held.empty() || s.skipping);

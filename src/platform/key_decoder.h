@@ -42,6 +42,9 @@ public:
     // Settles what waits: a lone ESC becomes Esc, a truncated sequence is dropped,
     // never typed. A paste is never cut: it waits for its end marker.
     void timeout(std::vector<Decoded>& out);
+    // Forgets the mouse buttons the reports left held: while reporting is off no
+    // release can come.
+    void releaseMouseButtons();
     // Whether bytes are held back waiting for more or for the time-out; false
     // inside a paste, which no time-out ends.
     bool pending() const;

@@ -494,5 +494,7 @@ void TerminalConsole::setMouseReporting(bool on) {
     Impl& s = *impl_;
     if (s.finished || !s.profile.mouse || on == s.mouse) return;
     s.mouse = on;
+    // No release is reported while reporting is off: what was held counts as let go.
+    s.decoder.releaseMouseButtons();
     if (s.active) writeAll(mouseReporting(on));
 }

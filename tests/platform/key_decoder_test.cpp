@@ -531,6 +531,20 @@ TEST_F(KeyDecoderPaste, LongPasteKeepsItsStart) {
     EXPECT_EQ(describe(out[1]), key(0x007A));
 }
 
+using KeyDecoderMouse = Utf8Locale;
+
+// While reporting is off no release can come: the buttons held before count as
+// released, so the next report does not bring back a click nobody holds.
+TEST_F(KeyDecoderMouse, ReleasedButtonsAreNotHeldInTheNextReports) {
+    KeyDecoder d;
+    std::vector<Decoded> out;
+    d.feed("\x1b[<0;10;5M\x1b[<1;10;5M", out);
+    d.releaseMouseButtons();
+    d.feed("\x1b[<65;10;5M\x1b[<2;10;5M\x1b[<32;11;5M", out);
+    EXPECT_EQ(describeAll(out), (std::vector<std::string>{mouse(9, 4, 1), mouse(9, 4, 5), mouse(9, 4, 0, 1),
+                                                          mouse(9, 4, 2), mouse(10, 4, 2)}));
+}
+
 using KeyDecoderSequences = Utf8Locale;
 
 TEST_F(KeyDecoderSequences, TerminalDescriptionComesFirst) {

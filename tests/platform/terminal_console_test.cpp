@@ -62,7 +62,7 @@ std::string describe(int n, const InputEvent& e) {
     return text;
 }
 
-// The driver's keys: q quits, x crashes, m turns mouse reporting on, c toggles
+// The driver's keys: q quits, x crashes, m turns mouse reporting on, o off, c toggles
 // the terminal cursor (at column 10 of row 5), d changes one cell, f fills rows
 // 6 to 18 with digits in changing colours, b clears the screen in white on blue.
 int runDriver() {
@@ -81,6 +81,7 @@ int runDriver() {
                 if (e->key == typedChar('q')) return 0;
                 if (e->key == typedChar('x')) std::abort();
                 if (e->key == typedChar('m')) console.setMouseReporting(true);
+                if (e->key == typedChar('o')) console.setMouseReporting(false);
                 if (e->key == typedChar('c')) screen.cursorShown = !screen.cursorShown;
                 if (e->key == typedChar('d')) {
                     screen.moveCursor(40, 10);
@@ -310,6 +311,23 @@ TEST_F(TerminalConsoleTest, ReportsTheMouseOnTheScreenOnly) {
     session.send("q");
     ASSERT_EQ(session.waitExit(), ExitStatus::exited(0));
     EXPECT_NE(session.received().rfind("\x1b[?1006l\x1b[?1002l\x1b[?1000l"), std::string::npos);
+}
+
+// A button held when reporting goes off is released by the time it comes on again:
+// its release could not be reported meanwhile. So is one whose press came in
+// after reporting went off, sent before the terminal had turned it off.
+TEST_F(TerminalConsoleTest, ReportingOffLetsGoOfTheButtonsHeld) {
+    start();
+    expectEvent("m", 1, "key=006D");
+    ASSERT_TRUE(session.waitFor([&] { return session.received().find("\x1b[?1000h\x1b[?1002h\x1b[?1006h") !=
+                                                std::string::npos; }));
+    expectEvent("\x1b[<0;5;3M", 2, "mouse 4,2 buttons=1 wheel=0");
+    expectEvent("o", 3, "key=006F");
+    expectEvent("m", 4, "key=006D");
+    expectEvent("\x1b[<65;5;3M", 5, "mouse 4,2 buttons=0 wheel=1");
+    expectEvent("o", 6, "key=006F");
+    expectEvent("\x1b[<0;5;3Mm", 7, "key=006D");  // the press is dropped: reporting is off
+    expectEvent("\x1b[<2;5;3M", 8, "mouse 4,2 buttons=2 wheel=0");
 }
 
 TEST_F(TerminalConsoleTest, RepaintsOnResizeAndNotesASmallTerminal) {
