@@ -110,9 +110,14 @@ MergeResult mergeDatabase(PartTable& table, int& cursor, Text& mergeFileName, co
     MergeResult result;
     if (!editLine(mergeFileName.ref(), mergePrompt, mergeNameMaxLen)) return result;
 
+    const std::optional<std::string> path = fileSystemName(mergeFileName.view());
+    if (!path) {
+        result.outcome = MergeOutcome::openFailed;
+        result.error = EILSEQ;
+        return result;
+    }
     // O_NONBLOCK keeps a named pipe from blocking the open; it is refused next.
-    FileDescriptor file(
-        ::open(fileSystemName(mergeFileName.view()).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    FileDescriptor file(::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     result.error = file.isOpen() ? fileKindError(file.get()) : errno;
     if (result.error != 0) {
         result.outcome = MergeOutcome::openFailed;

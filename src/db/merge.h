@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,8 +40,9 @@ struct MergeResult {
 
 // Shows the table-full message and waits for Enter.
 using ShowTableFullFn = std::function<void()>;
-// The file system's name for a code page 866 file name.
-using FileNameFn = std::function<std::string(std::string_view cp866)>;
+// The file system's name for a code page 866 file name; nothing when the system's
+// encoding cannot write it (the merge then fails with EILSEQ).
+using FileNameFn = std::function<std::optional<std::string>(std::string_view cp866)>;
 
 // Alt+F2. mergeFileName keeps the accepted entry for the next merge; the cursor
 // ends on the last record added.

@@ -78,6 +78,29 @@ static_assert(std::adjacent_find(ReverseTable.begin(), ReverseTable.end(),
 
 bool isAsciiControl(std::uint8_t byte) { return byte < 0x20 || byte == 0x7F; }
 
+// The locale's form of the text, '?' for each character it cannot encode; false
+// when there was such a character.
+bool toLocale(std::string_view cp866, std::string& out) {
+    out.reserve(cp866.size());
+    bool exact = true;
+    std::mbstate_t state{};
+    char buffer[MB_LEN_MAX];
+    for (char c : cp866) {
+        auto byte = static_cast<std::uint8_t>(c);
+        auto ch = static_cast<wchar_t>(isAsciiControl(byte) ? byte : cp866ToUnicode(byte));
+        std::size_t n = std::wcrtomb(buffer, ch, &state);
+        if (n == static_cast<std::size_t>(-1)) {
+            // Not representable in this locale (the C locale has no Cyrillic).
+            state = std::mbstate_t{};
+            out += '?';
+            exact = false;
+            continue;
+        }
+        out.append(buffer, n);
+    }
+    return exact;
+}
+
 }  // namespace
 
 char32_t cp866ToUnicode(std::uint8_t byte) { return Cp866Table[byte]; }
@@ -92,21 +115,13 @@ int unicodeToCp866(char32_t ch) {
 
 std::string cp866ToLocale(std::string_view cp866) {
     std::string out;
-    out.reserve(cp866.size());
-    std::mbstate_t state{};
-    char buffer[MB_LEN_MAX];
-    for (char c : cp866) {
-        auto byte = static_cast<std::uint8_t>(c);
-        auto ch = static_cast<wchar_t>(isAsciiControl(byte) ? byte : cp866ToUnicode(byte));
-        std::size_t n = std::wcrtomb(buffer, ch, &state);
-        if (n == static_cast<std::size_t>(-1)) {
-            // Not representable in this locale (the C locale has no Cyrillic).
-            state = std::mbstate_t{};
-            out += '?';
-            continue;
-        }
-        out.append(buffer, n);
-    }
+    toLocale(cp866, out);
+    return out;
+}
+
+std::optional<std::string> cp866ToLocaleExact(std::string_view cp866) {
+    std::string out;
+    if (!toLocale(cp866, out)) return std::nullopt;
     return out;
 }
 

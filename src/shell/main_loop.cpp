@@ -104,7 +104,7 @@ void mergeTable(ProgramState& state, Devices devices, const EditLineFn& edit) {
         readConsoleLine(devices.screen, devices.console);
     };
     const MergeResult result =
-        mergeDatabase(state.table, state.view.cursor, state.mergeFileName, edit, showTableFull, cp866ToLocale);
+        mergeDatabase(state.table, state.view.cursor, state.mergeFileName, edit, showTableFull, cp866ToLocaleExact);
     state.statusNote = mergeFailureMessage(result, state.mergeFileName.view());
 }
 

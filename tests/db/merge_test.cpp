@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -247,6 +248,25 @@ TEST(MergeDatabase, NameThatCannotBeOpenedChangesNothing) {
         EXPECT_EQ(cursor, 1);
         EXPECT_EQ(name.view(), f.what) << "the accepted name is kept";
     }
+}
+
+// A name the system's encoding cannot write (Cyrillic in the C locale) is refused,
+// not opened as some other file, and changes nothing.
+TEST(MergeDatabase, NameTheSystemCannotWriteChangesNothing) {
+    const std::vector<Image> images = {marked(sampleImage(1)), sampleImage(2)};
+    PartTable table = tableOf(images);
+    int cursor = 1;
+    Text name("\xa1\xa0\xa7\xa0.dat");  // база.dat
+    const FileNameFn unwritable = [](std::string_view) -> std::optional<std::string> { return std::nullopt; };
+    const MergeResult result = mergeDatabase(
+        table, cursor, name, [](TextRef, std::string_view, int) { return true; }, [] {}, unwritable);
+    EXPECT_EQ(result.outcome, MergeOutcome::openFailed);
+    EXPECT_EQ(result.error, EILSEQ);
+    EXPECT_EQ(result.added, 0);
+    EXPECT_EQ(imagesOf(table), images) << "marks included";
+    EXPECT_EQ(cursor, 1);
+    EXPECT_EQ(mergeFailureMessage(result, name.view()),
+              "Не удалось открыть база.dat: имя нельзя записать в кодировке системы"_cp866);
 }
 
 TEST(MergeDatabase, DeviceIsRefusedLikeAFileThatCannotBeOpened) {

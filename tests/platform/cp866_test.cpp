@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <optional>
 #include <string>
 
 namespace {
@@ -99,6 +100,23 @@ TEST(Cp866Locale, CLocaleKeepsAsciiAndMarksTheRest) {
     EXPECT_EQ(cp866ToLocale("partbase.dat"), "partbase.dat");
     EXPECT_EQ(cp866ToLocale("\x8f\xe0 1"), "?? 1");
     EXPECT_EQ(localeToCp866("partbase.dat"), "partbase.dat");
+}
+
+// A file name must come out exact or not at all: with '?' in place of a letter it
+// would name another file.
+TEST(Cp866Locale, ExactConversionRefusesWhatTheLocaleCannotEncode) {
+    {
+        LocaleGuard locale("C");
+        ASSERT_TRUE(locale.ok());
+        EXPECT_EQ(cp866ToLocaleExact("partbase.dat"), std::optional<std::string>("partbase.dat"));
+        EXPECT_EQ(cp866ToLocaleExact("\xa1\xa0\xa7\xa0.dat"), std::nullopt);  // база.dat
+        EXPECT_EQ(cp866ToLocaleExact("old\xb3.dat"), std::nullopt);              // a box drawing line
+        EXPECT_EQ(cp866ToLocaleExact(""), std::optional<std::string>(""));
+    }
+    LocaleGuard locale("C.UTF-8");
+    ASSERT_TRUE(locale.ok());
+    EXPECT_EQ(cp866ToLocaleExact("\xa1\xa0\xa7\xa0.dat"), std::optional<std::string>("база.dat"));
+    EXPECT_EQ(cp866ToLocaleExact("old\xb3.dat"), std::optional<std::string>("old│.dat"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -111,6 +112,21 @@ TEST_F(MainLoopTest, EnterEditsTheCurrentFieldAndStampsTheRecord) {
     EXPECT_EQ(stamp[1], 14);
     EXPECT_EQ(stamp[2], 3);
     EXPECT_EQ(stamp[3], 3);
+}
+
+// The C locale has no Cyrillic: a merge name in Cyrillic opens no file (not the one
+// with '?' for each letter) and the top line says why.
+TEST_F(MainLoopTest, AMergeNameTheLocaleCannotWriteOpensNoOtherFile) {
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, "C"), nullptr);
+    std::ofstream(dir / "????.dat", std::ios::binary) << std::string(112, 'x');
+    state->mergeFileName.assign((dir / "\xa1\xa0\xa7\xa0.dat").string());  // база.dat
+    console.key(key::altF2).key(key::enter);
+    runScript();
+    std::setlocale(LC_ALL, saved.c_str());
+    EXPECT_EQ(state->table.count, 40);
+    const std::string why(std::string(": имя нельзя записать в кодировке системы"_cp866));
+    EXPECT_NE(lastFrame().rowText(1).find(why), std::string::npos) << lastFrame().rowText(1);
 }
 
 TEST_F(MainLoopTest, TabSortsByTheCurrentColumn) {
