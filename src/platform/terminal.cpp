@@ -262,6 +262,13 @@ void TerminalConsole::Impl::suspend() {
     enter();
     collectSignals();
     pending.resumed = false;  // the SIGCONT of this resume: repainted already
+    if (mouse) {
+        // A release while stopped was never reported: what was held counts as let go.
+        decoder.releaseMouseButtons();
+        Decoded release;
+        release.event.kind = InputKind::mouse;
+        queue.push_front(release);
+    }
 }
 
 // Takes the terminal's size as it is now; the next frame goes out whole.

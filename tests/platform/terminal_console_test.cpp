@@ -456,4 +456,21 @@ TEST_F(TerminalConsoleTest, CtrlZStopsWithTheTerminalRestoredAndResumesWithARepa
     expectRestoredAfterExit(ExitStatus::exited(0));
 }
 
+// A button held when the program stops may be let go while it is stopped, where
+// no release can be reported: on resuming it counts as let go.
+TEST_F(TerminalConsoleTest, AButtonHeldAcrossCtrlZCountsAsLetGo) {
+    session.startFunction(runDriverAsJob);
+    ASSERT_TRUE(session.waitForText("row 24")) << session.screenText();
+    expectEvent("m", 1, "key=006D");
+    ASSERT_TRUE(session.waitFor([&] { return session.received().find("\x1b[?1000h\x1b[?1002h\x1b[?1006h") !=
+                                                std::string::npos; }));
+    expectEvent("\x1b[<0;5;3M", 2, "mouse 4,2 buttons=1 wheel=0");
+    session.send("\x1a");
+    ASSERT_TRUE(session.waitForText("job stopped")) << session.screenText();
+    expectEvent("\n", 3, "mouse 0,0 buttons=0 wheel=0");
+    expectEvent("\x1b[<65;5;3M", 4, "mouse 4,2 buttons=0 wheel=1");
+    session.send("q");
+    expectRestoredAfterExit(ExitStatus::exited(0));
+}
+
 }  // namespace
