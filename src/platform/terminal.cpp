@@ -191,6 +191,15 @@ void TerminalConsole::Impl::start() {
                                  "\" is not known to terminfo");
     }
     ::set_term(curses);
+    if (terminfoString("cup").empty()) {
+        // A terminal that cannot place the cursor cannot show a table.
+        ::endwin();
+        ::delscreen(curses);
+        curses = nullptr;
+        const char* term = std::getenv("TERM");
+        throw std::runtime_error(std::string("the terminal type \"") + (term ? term : "") +
+                                 "\" cannot place the cursor");
+    }
     profile = terminalProfile(::termname(), readTerminfoStrings());
     armEmergencyRestore(emergencyReset(profile), found);
     active = true;

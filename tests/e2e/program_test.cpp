@@ -161,6 +161,14 @@ TEST_F(ProgramTest, AMissingFileStopsWithRuntimeError2) {
     EXPECT_FALSE(fs::exists(database()));
 }
 
+TEST_F(ProgramTest, ATerminalThatCannotPlaceTheCursorIsRefused) {
+    pty.start({PARTBASE_BINARY}, dir.string(), {{"TERM", "dumb"}});
+    const auto status = pty.waitExit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, ExitStatus::exited(1));
+    EXPECT_NE(pty.received().find("cannot place the cursor"), std::string::npos) << pty.received();
+}
+
 TEST_F(ProgramTest, WorksIn80x24) {
     start({}, 24, 80);
     EXPECT_TRUE(pty.waitFor([&] { return pty.rowText(24).rfind("░│   22 │", 0) == 0; })) << pty.screenText();
