@@ -395,6 +395,24 @@ std::size_t decodeSequence(DecoderState& s, std::string_view bytes, std::vector<
     return bytes.size();
 }
 
+// Whether a sequence can be the key of an Alt prefix: a plain key's, with no
+// modifiers of its own. A modified key, a kitty key, a mouse report or the start
+// of a paste after ESC means that ESC was an Esc typed just before it.
+bool takesAltPrefix(const Sequence& seq) {
+    if (seq.kind == SequenceKind::x10Mouse || seq.privateMarker || !seq.intermediates.empty()) return false;
+    if (seq.kind == SequenceKind::linuxFunction) return true;
+    if (seq.kind == SequenceKind::csi && seq.final == 'u') return false;
+    std::optional<Params> p = parseParams(seq.params);
+    if (!p) return false;
+    if (seq.kind == SequenceKind::csi && seq.final == '~' && p->value[0] == pasteStart) return false;
+    int modifierParam = 1;
+    if (p->count >= 2)
+        modifierParam = p->value[1];
+    else if (seq.kind == SequenceKind::ss3 && p->count == 1)
+        modifierParam = p->value[0];  // konsole's ESC O 3 Q
+    return modifierParam <= 1;
+}
+
 // ESC ESC: Alt with the key whose sequence follows (rxvt's Alt+F2 is ESC ESC [ 1 2 ~);
 // otherwise the first ESC is an Esc key of its own.
 std::size_t decodeAltSequence(DecoderState& s, std::string_view bytes, std::vector<Decoded>& out, bool settle) {
@@ -408,7 +426,7 @@ std::size_t decodeAltSequence(DecoderState& s, std::string_view bytes, std::vect
     if (rest.size() == 1 && !settle) return needMore;
     if (rest.size() >= 2 && (rest[1] == '[' || rest[1] == 'O')) {
         ScanResult r = scanSequence(rest);
-        if (r.scan == Scan::complete) {
+        if (r.scan == Scan::complete && takesAltPrefix(r.seq)) {
             actSequence(s, r.seq, out, true);
             return 1 + r.seq.length;
         }

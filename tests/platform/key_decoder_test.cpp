@@ -232,6 +232,14 @@ const Case keyCases[] = {
     {"rxvt Alt+F7", "\x1b\x1b[18~", {key(0x6E00)}},
     {"rxvt Alt+Ins", "\x1b\x1b[2~", {key(0x9200)}},
     {"rxvt Alt+Up", "\x1b\x1b[A", {key(0x9800)}},
+    // A sequence that carries modifiers, a report or a paste is no Alt prefix's key:
+    // the ESC before it is an Esc of its own, typed just before.
+    {"Esc then xterm Alt+F2", "\x1b\x1b[1;3Q", {key(0x011B), key(0x6900)}},
+    {"Esc then konsole Alt+F2", "\x1b\x1bO3Q", {key(0x011B), key(0x6900)}},
+    {"Esc then Shift+Up", "\x1b\x1b[1;2A", {key(0x011B), shifted(0x4800)}},
+    {"Esc then kitty Esc", "\x1b\x1b[27u", {key(0x011B), key(0x011B)}},
+    {"Esc then a mouse report", "\x1b\x1b[<0;5;3M", {key(0x011B), mouse(4, 2, 1)}},
+    {"Esc then a paste", "\x1b\x1b[200~ab\x1b[201~", {key(0x011B), paste("ab")}},
     {"rxvt app keypad 8", "\x1bOx", {keypad(0x0038, 0x4800)}},
 
     // The Linux console.
