@@ -9,7 +9,9 @@
 
 namespace cp866_detail {
 
-consteval int fromUnicode(char32_t c) {
+// constexpr rather than consteval so that tests can convert texts made at run
+// time with the same table; in a literal a missing character is a compile error.
+constexpr int fromUnicode(char32_t c) {
     if (c < 0x80) return static_cast<int>(c);
     if (c >= 0x410 && c <= 0x43F) return static_cast<int>(c - 0x410 + 0x80);
     if (c >= 0x440 && c <= 0x44F) return static_cast<int>(c - 0x440 + 0xE0);
@@ -26,6 +28,26 @@ consteval int fromUnicode(char32_t c) {
     }
 }
 
+// The code page 866 byte of the UTF-8 character at utf8[i]; i moves past it.
+constexpr char nextByte(std::string_view utf8, std::size_t& i) {
+    auto at = [&](std::size_t k) { return static_cast<unsigned char>(utf8[i + k]); };
+    const unsigned char b = at(0);
+    char32_t c;
+    if (b < 0x80) {
+        c = b;
+        i += 1;
+    } else if ((b & 0xE0) == 0xC0 && i + 1 < utf8.size()) {
+        c = (b & 0x1Fu) << 6 | (at(1) & 0x3Fu);
+        i += 2;
+    } else if ((b & 0xF0) == 0xE0 && i + 2 < utf8.size()) {
+        c = (b & 0x0Fu) << 12 | (at(1) & 0x3Fu) << 6 | (at(2) & 0x3Fu);
+        i += 3;
+    } else {
+        throw "character has no code page 866 byte";
+    }
+    return static_cast<char>(fromUnicode(c));
+}
+
 }  // namespace cp866_detail
 
 template <std::size_t N>
@@ -34,25 +56,8 @@ struct Cp866Literal {
     std::size_t size = 0;
 
     consteval Cp866Literal(const char (&utf8)[N]) {  // NOLINT: literal operator template
-        std::size_t i = 0;
-        while (i + 1 < N) {
-            const auto b = static_cast<unsigned char>(utf8[i]);
-            char32_t c;
-            if (b < 0x80) {
-                c = b;
-                i += 1;
-            } else if ((b & 0xE0) == 0xC0) {
-                c = (b & 0x1Fu) << 6 | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
-                i += 2;
-            } else if ((b & 0xF0) == 0xE0) {
-                c = (b & 0x0Fu) << 12 | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu) << 6 |
-                    (static_cast<unsigned char>(utf8[i + 2]) & 0x3Fu);
-                i += 3;
-            } else {
-                throw "character has no code page 866 byte";
-            }
-            chars[size++] = static_cast<char>(cp866_detail::fromUnicode(c));
-        }
+        const std::string_view text(utf8, N - 1);
+        for (std::size_t i = 0; i < text.size();) chars[size++] = cp866_detail::nextByte(text, i);
     }
 };
 
