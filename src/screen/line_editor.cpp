@@ -126,10 +126,6 @@ void typeText(EditSession& s, std::string_view cp866) {
     }
 }
 
-void writeShown(TextScreen& screen, std::string_view text) {
-    for (char c : text) screen.writeChar(shownChar(static_cast<std::uint8_t>(c)));
-}
-
 // Shifts the shown part so that the cursor stays within the row and the row
 // stays filled when the end of the text comes into view.
 void placeCursor(FieldPlace& place, const EditSession& s) {

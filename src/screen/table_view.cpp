@@ -212,7 +212,7 @@ void drawStatusLine(TextScreen& screen, const PartTable& table, const ViewState&
 void drawStatusNote(TextScreen& screen, std::string_view cp866Note) {
     screen.moveCursor(1, 1);
     screen.setAttribute(noteAttr);
-    for (char c : cp866Note.substr(0, noteLength)) screen.writeChar(shownChar(static_cast<std::uint8_t>(c)));
+    writeShown(screen, cp866Note.substr(0, noteLength));
     screen.setAttribute(statusDimAttr);
     screen.clearToEndOfRow();
 }

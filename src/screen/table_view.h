@@ -17,3 +17,6 @@ void drawStatusNote(TextScreen& screen, std::string_view cp866Note);
 // How a stored byte is shown: control bytes as '?', so that no text can move the
 // cursor or break the layout.
 constexpr std::uint8_t shownChar(std::uint8_t ch) { return ch < 0x20 ? '?' : ch; }
+inline void writeShown(TextScreen& screen, std::string_view text) {
+    for (char c : text) screen.writeChar(shownChar(static_cast<std::uint8_t>(c)));
+}
