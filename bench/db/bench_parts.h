@@ -1,5 +1,5 @@
 // Data of the database benchmarks: distinct parts drawn from the sample catalog,
-// so texts share prefixes as real inventories do, and a scratch folder for files.
+// so texts share prefixes as real inventories do (files go to a ScratchFolder).
 #pragma once
 
 #include <array>
@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "../../tests/support/scratch_folder.h"
 #include "../../tools/part_catalog.h"
 #include "db/part_table.h"
 
@@ -51,23 +52,5 @@ inline void writeImages(const std::string& path, const std::vector<Image>& image
     for (const Image& image : images) std::fwrite(image.data(), 1, image.size(), file);
     std::fclose(file);
 }
-
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "partbase-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
 
 }  // namespace bench

@@ -13,7 +13,7 @@
 namespace {
 
 struct LargeFile {
-    bench::ScratchFolder folder;
+    ScratchFolder folder;
     std::string path = folder.file("partbase.dat");
     LargeFile() { bench::writeImages(path, bench::distinctParts(maxRecords, 1)); }
 };

@@ -47,7 +47,7 @@ void pairwiseMerge(PartTable& table, const std::string& path) {
 enum Scenario { newIntoAlmostFull, allPresent, newIntoOne };
 
 struct Setup {
-    bench::ScratchFolder folder;
+    ScratchFolder folder;
     std::string path = folder.file("other.dat");
     std::unique_ptr<PartTable> table = std::make_unique<PartTable>();
     int count = 0;

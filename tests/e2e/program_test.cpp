@@ -2,7 +2,6 @@
 // real terminals send, saving, leaving, and the stops.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <ctime>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "support/pty_session.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -27,12 +27,8 @@ std::vector<char> readFile(const fs::path& path) {
 class ProgramTest : public ::testing::Test {
 protected:
     ProgramTest() {
-        char pattern[] = "/tmp/partbase-e2e-XXXXXX";
-        dir = mkdtemp(pattern);
         fs::copy_file(fs::path(PARTBASE_SOURCE_DIR) / "examples/partbase.dat", database());
     }
-    ~ProgramTest() override { fs::remove_all(dir); }
-
     fs::path database() const { return dir / "partbase.dat"; }
 
     // Starts the program on the folder and waits for the table.
@@ -53,7 +49,8 @@ protected:
         EXPECT_EQ(*status, ExitStatus::exited(0));
     }
 
-    fs::path dir;
+    ScratchFolder folder;
+    fs::path dir{folder.path()};
     PtySession pty;
 };
 

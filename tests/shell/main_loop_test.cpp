@@ -1,7 +1,6 @@
 #include "shell/main_loop.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <clocale>
 #include <cstdio>
@@ -10,6 +9,7 @@
 #include <memory>
 
 #include "support/fake_clock.h"
+#include "support/scratch_folder.h"
 #include "support/scripted_console.h"
 #include "support/table_fixture.h"
 #include "text/cp866_literal.h"
@@ -25,17 +25,14 @@ protected:
         state->databasePath = (dir / "partbase.dat").string();
         noteSaved(state->saveClock, clock.now());
     }
-    ~MainLoopTest() override { fs::remove_all(dir); }
 
     Devices devices() { return Devices{screen, console, clock}; }
     // Runs passes until the script runs out.
     void runScript() { EXPECT_THROW(runMainLoop(*state, devices()), ScriptEnded); }
     const TextScreen& lastFrame() const { return console.frames.back(); }
 
-    fs::path dir = [] {
-        char pattern[] = "/tmp/partbase-loop-XXXXXX";
-        return fs::path(mkdtemp(pattern));
-    }();
+    ScratchFolder folder;
+    fs::path dir{folder.path()};
     std::unique_ptr<ProgramState> state;
     TextScreen screen;
     ScriptedConsole console;
