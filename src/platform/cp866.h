@@ -1,6 +1,5 @@
-// Code page 866 and the rest of the world: the whole 256-entry table to Unicode
-// (box drawing, shades, Cyrillic with Ё and ё, 0xF0-0xFF), and conversions of
-// texts to and from the locale's multibyte encoding (file names, terminal text).
+// Code page 866 texts to and from the locale's multibyte encoding (file names,
+// terminal text); the table itself is text/cp866.h.
 #pragma once
 
 #include <cstdint>
@@ -8,11 +7,7 @@
 #include <string>
 #include <string_view>
 
-// The glyph the PC shows: 0x00 a blank, 0x01-0x1F and 0x7F the PC graphics.
-char32_t cp866ToUnicode(std::uint8_t byte);
-// The code page 866 byte for a character, or -1 when it has none. ASCII (controls
-// included) is itself; the PC graphics come back to 0x01-0x1F and 0x7F.
-int unicodeToCp866(char32_t ch);
+#include "text/cp866.h"
 
 // Through the wide-character API of the current locale (setlocale done by main).
 // ASCII control characters stay controls; a character the locale cannot show

@@ -1,31 +1,21 @@
 // Code page 866 texts written readably in the (UTF-8) source: "Номинал"_cp866 is
 // converted while compiling, and a character without a code page 866 byte is a
-// compile error. Covers ASCII, Cyrillic with Ё and ё, and the few drawing
-// characters the program writes.
+// compile error. Covers every character of the code page.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
+
+#include "text/cp866.h"
 
 namespace cp866_detail {
 
 // constexpr rather than consteval so that tests can convert texts made at run
 // time with the same table; in a literal a missing character is a compile error.
 constexpr int fromUnicode(char32_t c) {
-    if (c < 0x80) return static_cast<int>(c);
-    if (c >= 0x410 && c <= 0x43F) return static_cast<int>(c - 0x410 + 0x80);
-    if (c >= 0x440 && c <= 0x44F) return static_cast<int>(c - 0x440 + 0xE0);
-    switch (c) {
-        case 0x401: return 0xF0;   // Ё
-        case 0x451: return 0xF1;   // ё
-        case 0x2591: return 0xB0;  // ░
-        case 0x2592: return 0xB1;  // ▒
-        case 0x2593: return 0xB2;  // ▓
-        case 0x2502: return 0xB3;  // │
-        case 0x2500: return 0xC4;  // ─
-        case 0x2116: return 0xFC;  // №
-        default: throw "character has no code page 866 byte";
-    }
+    const int byte = unicodeToCp866(c);
+    if (byte < 0) throw "character has no code page 866 byte";
+    return byte;
 }
 
 // The code page 866 byte of the UTF-8 character at utf8[i]; i moves past it.
