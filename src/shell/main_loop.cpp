@@ -195,6 +195,9 @@ bool runPass(ProgramState& state, Devices devices) {
     waitForInput(state, devices, lastKey, shiftHeld);
     state.statusNote.clear();
     mapClick(state.mouse, state.view, lastKey);
+    // A click below the last record points past it: every command acts on the
+    // record shown as current, so the view is made consistent first.
+    clampView(state.view, state.table.count);
     dispatch(state, devices, lastKey, shiftHeld);
     clampView(state.view, state.table.count);
     if (keyChar(lastKey) == 27) {

@@ -369,4 +369,28 @@ TEST_F(ProgramTest, AClickSelectsARowAndAHeldButtonBelowTheTableScrolls) {
     quit();
 }
 
+// Two records, the left button held on table row 9 below them: the keys act on
+// the last record, the one shown as current, and the program lives on.
+TEST_F(ProgramTest, KeysWhileTheButtonIsHeldBelowTheLastRecordActOnIt) {
+    fs::resize_file(database(), 2 * 112);
+    const std::vector<char> original = readFile(database());
+    pty.start({PARTBASE_BINARY}, dir.string());
+    ASSERT_TRUE(pty.waitForText("0 / 2")) << pty.screenText();
+    pty.send("\x1b[<0;40;10M");
+    ASSERT_TRUE(statusShows("1 / 2")) << pty.screenText();
+    pty.send("\x1b[2~");    // Ins
+    pty.send("\x1b[2;5~");  // Ctrl+Ins
+    EXPECT_TRUE(statusShows("/ 3")) << pty.screenText();
+    pty.send("\x1b[<0;40;10m\x1bOQ");  // released, F2
+    EXPECT_TRUE(pty.waitFor([&] { return fs::file_size(database()) == 3 * 112; }));
+    const std::vector<char> bytes = readFile(database());
+    ASSERT_EQ(bytes.size(), 3u * 112u);
+    constexpr std::size_t flags = 99;
+    EXPECT_EQ((bytes[112 + flags] ^ original[112 + flags]) & 1, 1) << "Ins toggled the last record's mark";
+    EXPECT_TRUE(std::equal(bytes.begin() + 112, bytes.begin() + 112 + 21, bytes.begin() + 224))
+        << "Ctrl+Ins copied the last record";
+    EXPECT_TRUE(std::equal(original.begin(), original.begin() + 112, bytes.begin())) << "the first is untouched";
+    quit();
+}
+
 }  // namespace

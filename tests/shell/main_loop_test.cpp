@@ -219,6 +219,52 @@ TEST_F(MainLoopTest, AReleaseOutsideTheScreenEndsTheRepetition) {
     EXPECT_EQ(state->mouse.buttons, 0);
 }
 
+// A button held on an empty table row below the last record: a key pressed
+// meanwhile acts on the last record, the one shown as current, never past it.
+struct HeldBelowTheTableCase {
+    const char* name;
+    KeyCode key;
+    bool shift;
+    const char* typed;     // into the prompt the key opens, then Enter; "" for none
+    const char* expected;  // the names in order, * after a marked one
+};
+
+void PrintTo(const HeldBelowTheTableCase& c, std::ostream* out) { *out << c.name; }
+
+std::string namesWithMarks(const PartTable& table) {
+    std::string out;
+    for (int i = 0; i < table.count; ++i) {
+        if (i > 0) out += ' ';
+        out += nameAt(table, i);
+        if (table.at(i).marked()) out += '*';
+    }
+    return out;
+}
+
+class KeyWhileHeldBelowTheTable : public MainLoopTest, public ::testing::WithParamInterface<HeldBelowTheTableCase> {};
+
+TEST_P(KeyWhileHeldBelowTheTable, ActsOnTheLastRecord) {
+    const HeldBelowTheTableCase& c = GetParam();
+    state->table = makeTable(2);
+    console.mousePresent = true;
+    mouseReset(state->mouse, console);
+    // The press as ESC [ < 0 ; 40 ; 10 M reports it: table row 9, two rows below the last record.
+    console.mouse(39, 9, 1).key(c.key, c.shift);
+    if (*c.typed != '\0') console.type(c.typed).key(key::enter);
+    console.mouse(39, 9, 0);
+    runScript();
+    EXPECT_EQ(namesWithMarks(state->table), c.expected);
+    EXPECT_LT(state->view.cursor, state->table.count);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyWhileHeldBelowTheTable,
+                         ::testing::Values(HeldBelowTheTableCase{"Ins", key::ins, false, "", "R0 R1*"},
+                                           HeldBelowTheTableCase{"CtrlIns", key::ctrlIns, false, "", "R0 R1 R1*"},
+                                           HeldBelowTheTableCase{"CtrlDel", key::ctrlDel, false, "", "R0"},
+                                           HeldBelowTheTableCase{"ShiftUp", key::up, true, "", "R1 R0"},
+                                           HeldBelowTheTableCase{"Enter", key::enter, false, "Q", "R0 Q"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(MainLoopTest, TheWheelMovesTheCursorAndPromptsTurnReportingOff) {
     console.mousePresent = true;
     mouseReset(state->mouse, console);
