@@ -10,6 +10,7 @@
 
 #include "db/run_time_stop.h"
 #include "platform/clock.h"
+#include "platform/cp866.h"
 #include "platform/terminal.h"
 #include "shell/main_loop.h"
 
@@ -50,7 +51,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const Devices devices{screen, *console, clock};
+    const Devices devices{screen, *console, clock, cp866ToLocaleExact};
     try {
         startUp(*state, devices);
         const int code = runMainLoop(*state, devices);

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/key_code.h"
 #include "platform/text_screen.h"
-#include "shell/key_code.h"
 
 enum class InputKind : std::uint8_t {
     key,    // a key word, with the Shift state

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "shell/key_code.h"
+#include "platform/key_code.h"
 
 // Modifier bits, as the xterm and kitty modifier parameter carries them (minus 1).
 namespace modifier {

@@ -59,3 +59,7 @@ std::string TextScreen::rowAttributes(int row) const {
     for (int c = 1; c <= columns; ++c) text[static_cast<std::size_t>(c - 1)] = static_cast<char>(cell(c, row).attr);
     return text;
 }
+
+void writeShown(TextScreen& screen, std::string_view text) {
+    for (char c : text) screen.writeChar(shownChar(static_cast<std::uint8_t>(c)));
+}

@@ -56,3 +56,9 @@ private:
     int row_ = 1;
     std::uint8_t attr_ = 0x07;
 };
+
+// How a stored byte is shown: control bytes as '?', so that no text can move the
+// cursor or break the layout.
+constexpr std::uint8_t shownChar(std::uint8_t ch) { return ch < 0x20 ? '?' : ch; }
+// Writes text at the cursor with every byte shown as shownChar shows it.
+void writeShown(TextScreen& screen, std::string_view text);

@@ -13,8 +13,7 @@
 #include <array>
 #include <cstdint>
 
-#include "screen/table_view.h"
-#include "shell/key_code.h"
+#include "platform/key_code.h"
 #include "text/type_name.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "shell/key_code.h"
+#include "platform/key_code.h"
 
 enum class Command {
     firstRecord,

@@ -7,7 +7,6 @@
 #include "db/record_commands.h"
 #include "order/search.h"
 #include "order/sort.h"
-#include "platform/cp866.h"
 #include "screen/table_view.h"
 #include "shell/console_line.h"
 #include "shell/help_screen.h"
@@ -104,7 +103,7 @@ void mergeTable(ProgramState& state, Devices devices, const EditLineFn& edit) {
         readConsoleLine(devices.screen, devices.console);
     };
     const MergeResult result =
-        mergeDatabase(state.table, state.view.cursor, state.mergeFileName, edit, showTableFull, cp866ToLocaleExact);
+        mergeDatabase(state.table, state.view.cursor, state.mergeFileName, edit, showTableFull, devices.fileSystemName);
     state.statusNote = mergeFailureMessage(result, state.mergeFileName.view());
 }
 

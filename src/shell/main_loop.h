@@ -4,15 +4,16 @@
 
 #include <string>
 
+#include "db/merge.h"
 #include "db/part_table.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/key_code.h"
 #include "platform/text_screen.h"
 #include "screen/line_editor.h"
-#include "shell/key_code.h"
+#include "screen/view_state.h"
 #include "shell/mouse.h"
 #include "shell/save_reminder.h"
-#include "shell/view_state.h"
 #include "text/short_string.h"
 
 // Everything the program keeps from start-up to exit; main owns the one instance.
@@ -34,6 +35,8 @@ struct Devices {
     TextScreen& screen;
     Console& console;
     Clock& clock;
+    // The file system's name for a code page 866 file name (merge), by the locale.
+    FileNameFn fileSystemName;
 };
 
 // Start-up after the console is up: mouse, cleared screen, empty clipboard, and

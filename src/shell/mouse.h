@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "platform/console.h"
-#include "shell/key_code.h"
-#include "shell/view_state.h"
+#include "platform/key_code.h"
+#include "screen/view_state.h"
 
 struct MouseState {
     std::uint16_t buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle

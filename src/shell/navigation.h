@@ -3,7 +3,7 @@
 #pragma once
 
 #include "db/part_table.h"
-#include "shell/view_state.h"
+#include "screen/view_state.h"
 
 // Brings the cursor back into the table and the cursor row into the 23 visible rows.
 void clampView(ViewState& view, int count);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 
+#include "platform/cp866.h"
 #include "support/fake_clock.h"
 #include "support/scratch_folder.h"
 #include "support/scripted_console.h"
@@ -26,7 +27,7 @@ protected:
         noteSaved(state->saveClock, clock.now());
     }
 
-    Devices devices() { return Devices{screen, console, clock}; }
+    Devices devices() { return Devices{screen, console, clock, cp866ToLocaleExact}; }
     // Runs passes until the script runs out.
     void runScript() { EXPECT_THROW(runMainLoop(*state, devices()), ScriptEnded); }
     const TextScreen& lastFrame() const { return console.frames.back(); }
