@@ -1,0 +1,132 @@
+// Includes point down: each folder under src/ may include its own headers and those
+// of the folders in its row below. The screen and the shell see of the platform only
+// the text screen, the console, the key words and the clock; the rest of the platform
+// is the terminal back end, which main alone wires in. A new folder adds its row.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What a folder may include: whole folders ("db") or single headers ("platform/clock.h").
+const std::map<std::string, std::vector<std::string>, std::less<>> allowedIncludes = {
+    {"text", {}},
+    {"db", {"text"}},
+    {"order", {"db", "text"}},
+    {"platform", {"text"}},
+    {"screen",
+     {"db", "text", "platform/text_screen.h", "platform/console.h", "platform/key_code.h", "platform/clock.h"}},
+    {"shell",
+     {"screen", "order", "db", "text", "platform/text_screen.h", "platform/console.h", "platform/key_code.h",
+      "platform/clock.h"}},
+    {"csv", {"text"}},
+    {"exchange", {"csv", "db", "text"}},
+    {"bom", {"csv", "db", "order", "text"}},
+    {"cli", {"exchange", "bom", "csv", "db", "order", "text"}},
+};
+
+// Why folder may not include header ("" when it may).
+std::string includeFault(std::string_view folder, std::string_view header) {
+    const auto rule = allowedIncludes.find(folder);
+    if (rule == allowedIncludes.end())
+        return "folder src/" + std::string(folder) + "/ has no row in the allowed-includes table: add its row";
+    const auto slash = header.find('/');
+    if (slash == std::string_view::npos) return "include \"" + std::string(header) + "\" names no folder";
+    const std::string_view target = header.substr(0, slash);
+    if (target == folder) return {};
+    for (const std::string& allowed : rule->second)
+        if (allowed == target || allowed == header) return {};
+    return "src/" + std::string(folder) + "/ may not include \"" + std::string(header) + "\"";
+}
+
+// The header of a line `#include "..."`; nothing for any other line.
+std::optional<std::string> quotedInclude(const std::string& line) {
+    const auto hash = line.find_first_not_of(" \t");
+    if (hash == std::string::npos || line[hash] != '#') return std::nullopt;
+    const auto word = line.find_first_not_of(" \t", hash + 1);
+    if (word == std::string::npos || line.compare(word, 7, "include") != 0) return std::nullopt;
+    const auto open = line.find_first_not_of(" \t", word + 7);
+    if (open == std::string::npos || line[open] != '"') return std::nullopt;
+    const auto close = line.find('"', open + 1);
+    if (close == std::string::npos) return std::nullopt;
+    return line.substr(open + 1, close - open - 1);
+}
+
+TEST(IncludeRules, JudgeEachIncludeByTheFolderTable) {
+    struct Case {
+        std::string_view folder;
+        std::string_view header;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"db", "db/part_table.h", true},
+        {"db", "text/short_string.h", true},
+        {"db", "order/sort.h", false},
+        {"text", "db/part_record.h", false},
+        {"order", "db/part_table.h", true},
+        {"order", "screen/table_view.h", false},
+        {"screen", "platform/text_screen.h", true},
+        {"screen", "platform/terminal.h", false},
+        {"screen", "shell/view_state.h", false},
+        {"shell", "platform/key_code.h", true},
+        {"shell", "platform/cp866.h", false},
+        {"shell", "screen/table_view.h", true},
+        {"platform", "text/cp866.h", true},
+        {"platform", "shell/key_code.h", false},
+        {"platform", "screen/view_state.h", false},
+        {"cli", "exchange/csv_format.h", true},
+        {"cli", "shell/main_loop.h", false},
+        {"bom", "order/search.h", true},
+        {"csv", "db/part_table.h", false},
+        {"db", "part_table.h", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(includeFault(c.folder, c.header).empty(), c.allowed) << c.folder << " -> " << c.header;
+}
+
+TEST(IncludeRules, AnUnknownFolderIsToldToAddItsRow) {
+    EXPECT_NE(includeFault("gadgets", "text/cp866.h").find("add its row"), std::string::npos);
+}
+
+TEST(IncludeRules, FindQuotedIncludesOnly) {
+    EXPECT_EQ(quotedInclude("#include \"db/merge.h\""), "db/merge.h");
+    EXPECT_EQ(quotedInclude("  #  include \"text/cp866.h\"  // why"), "text/cp866.h");
+    EXPECT_EQ(quotedInclude("#include <vector>"), std::nullopt);
+    EXPECT_EQ(quotedInclude("// #include \"shell/main_loop.h\""), std::nullopt);
+    EXPECT_EQ(quotedInclude("#pragma once"), std::nullopt);
+}
+
+TEST(IncludeRules, EveryFileUnderSrcIncludesOnlyWhatItsFolderMay) {
+    const fs::path src = fs::path(PARTBASE_SOURCE_DIR) / "src";
+    std::vector<std::string> faults;
+    int filesRead = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(src)) {
+        if (!entry.is_regular_file()) continue;
+        const fs::path relative = entry.path().lexically_relative(src);
+        if (std::distance(relative.begin(), relative.end()) < 2) continue;  // main.cpp wires everything
+        const std::string folder = relative.begin()->string();
+        std::ifstream in(entry.path());
+        ASSERT_TRUE(in) << entry.path();
+        ++filesRead;
+        std::string line;
+        for (int number = 1; std::getline(in, line); ++number) {
+            const auto header = quotedInclude(line);
+            if (!header) continue;
+            const std::string fault = includeFault(folder, *header);
+            if (!fault.empty()) faults.push_back(relative.string() + ":" + std::to_string(number) + ": " + fault);
+        }
+    }
+    EXPECT_GT(filesRead, 20);
+    for (const std::string& fault : faults) ADD_FAILURE() << fault;
+}
+
+}  // namespace
