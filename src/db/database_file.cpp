@@ -24,13 +24,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <type_traits>
 
 #include "db/file_descriptor.h"
+#include "db/file_path.h"
 #include "db/system_error_text.h"
 
 static_assert(std::is_trivially_copyable_v<PartRecord>, "records are copied as bytes");
@@ -50,39 +50,8 @@ constexpr std::size_t loadLimitBytes = static_cast<std::size_t>(tableSlots) * re
 // Records staged per write call while saving.
 constexpr std::size_t recordsPerWrite = 585;  // 65520 bytes
 
-// How many symbolic links are followed to the real file before giving up.
-constexpr int maxLinkDepth = 40;
-
 [[noreturn]] void stop(int code, std::uint16_t offset, const std::string& path, const std::string& what) {
     throw RunTimeStop{code, loadSegment, offset, path + ": " + what};
-}
-
-std::string folderPrefix(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// The file that path names once every symbolic link in its last component is
-// followed; a dangling link gives the missing target, which the save creates.
-bool resolveLinks(std::string& path, int& error) {
-    for (int depth = 0; depth < maxLinkDepth; ++depth) {
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0) {
-            error = errno;
-            return error == ENOENT;
-        }
-        if (!S_ISLNK(st.st_mode)) return true;
-        char target[PATH_MAX];
-        const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
-        if (n < 0) {
-            error = errno;
-            return false;
-        }
-        const std::string link(target, static_cast<std::size_t>(n));
-        path = !link.empty() && link.front() == '/' ? link : folderPrefix(path) + link;
-    }
-    error = ELOOP;
-    return false;
 }
 
 mode_t defaultFileMode() {

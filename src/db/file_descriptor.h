@@ -14,6 +14,12 @@ public:
     bool isOpen() const { return fd_ >= 0; }
     // Closes now; 0 or the errno of a failed close. The destructor then does nothing.
     int close();
+    // Gives the file up to the caller, who closes it.
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
 
 private:
     int fd_;

@@ -1,0 +1,18 @@
+// Paths of the database and of the files kept beside it.
+#pragma once
+
+#include <string>
+
+// The folder part of path with its trailing slash; empty for a bare name.
+std::string folderPrefix(const std::string& path);
+
+// The folder of path for opening: "." for a bare name.
+std::string folderOf(const std::string& path);
+
+// The last component of path.
+std::string baseName(const std::string& path);
+
+// Follows every symbolic link in the last component of path, so that the file
+// itself is read, replaced or locked and the links stay. A dangling link gives its
+// missing target (true with error ENOENT); false with the errno on a failure.
+bool resolveLinks(std::string& path, int& error);
