@@ -4,6 +4,7 @@
 
 #include "order/random_parts.h"
 #include "order/search.h"
+#include "text/cp866_literal.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ void searchWithoutHit(benchmark::State& state) {
         int cursor = 0;
         int top = 0;
         int column = 1;
-        findNext(*table, cursor, top, column, "\xEA\xEA\xEA", false);  // ъъъ, in no field
+        findNext(*table, cursor, top, column, "ъъъ"_cp866, false);  // in no field
         benchmark::DoNotOptimize(cursor);
         benchmark::DoNotOptimize(top);
     }

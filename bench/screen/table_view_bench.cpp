@@ -6,6 +6,7 @@
 #include <string>
 
 #include "screen/table_view.h"
+#include "text/cp866_literal.h"
 
 namespace {
 
@@ -14,11 +15,11 @@ void fillTable(PartTable& table) {
     for (int i = 0; i < maxRecords; ++i) {
         auto record = std::make_unique<PartRecord>();
         const std::string n = std::to_string(i);
-        record->name.assign("\x90\xA5\xA7\xA8\xE1\xE2\xAE\xE0 ");  // Резистор
+        record->name.assign("Резистор "_cp866);
         record->name.append(n);
         record->nominal.assign(std::string_view(n).substr(0, static_cast<std::size_t>(i % 4 + 1)));
-        record->nominal.append('\xAA');
-        record->brand.assign(i % 3 == 0 ? "\x8C\x8B\x92-0,25" : "\x8A\x92");
+        record->nominal.append("к"_cp866[0]);
+        record->brand.assign(i % 3 == 0 ? "МЛТ-0,25"_cp866 : "КТ"_cp866);
         if (i % 3 != 0) record->brand.append(n);
         record->setQuantity(static_cast<std::uint16_t>(i * 7 % 1500));
         record->comment.assign(std::string(static_cast<std::size_t>(i % 45), 'c'));

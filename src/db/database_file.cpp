@@ -32,6 +32,7 @@
 #include "db/file_descriptor.h"
 #include "db/file_path.h"
 #include "db/system_error_text.h"
+#include "text/cp866_literal.h"
 
 static_assert(std::is_trivially_copyable_v<PartRecord>, "records are copied as bytes");
 
@@ -179,9 +180,7 @@ SaveResult saveDatabase(const PartTable& table, const std::string& path) {
 }
 
 std::string saveFailureMessage(const SaveResult& result) {
-    // "Не удалось записать "
-    return std::string("\x8D\xA5 \xE3\xA4\xA0\xAB\xAE\xE1\xEC \xA7\xA0\xAF\xA8\xE1\xA0\xE2\xEC ") + databaseFileName +
-           ": " + systemErrorPhrase(result.error);
+    return std::string("Не удалось записать "_cp866) + databaseFileName + ": " + systemErrorPhrase(result.error);
 }
 
 void stampRecord(std::array<std::uint8_t, 4>& stamp, int year, int month, int day, int hour) {

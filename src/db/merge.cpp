@@ -18,6 +18,7 @@
 
 #include "db/file_descriptor.h"
 #include "db/system_error_text.h"
+#include "text/cp866_literal.h"
 
 namespace {
 
@@ -163,14 +164,14 @@ std::string mergeFailureMessage(const MergeResult& result, std::string_view cp86
     std::string head;
     std::string tail;
     if (result.outcome == MergeOutcome::openFailed) {
-        head = "\x8D\xA5 \xE3\xA4\xA0\xAB\xAE\xE1\xEC \xAE\xE2\xAA\xE0\xEB\xE2\xEC ";  // "Не удалось открыть "
+        head = "Не удалось открыть "_cp866;
         tail = ": " + systemErrorPhrase(result.error);
     } else if (result.outcome == MergeOutcome::readIncomplete) {
-        head = "\x8E\xE1\xE2\xA0\xE2\xAE\xAA \xE4\xA0\xA9\xAB\xA0 ";  // "Остаток файла "
-        tail = " \xAD\xA5 \xAF\xE0\xAE\xE7\xA8\xE2\xA0\xAD: ";        // " не прочитан: "
-        // "неполная запись в конце" for a short last piece
+        head = "Остаток файла "_cp866;
+        tail = " не прочитан: "_cp866;
+        // A short last piece has no error number.
         tail += result.error == 0
-                    ? std::string("\xAD\xA5\xAF\xAE\xAB\xAD\xA0\xEF \xA7\xA0\xAF\xA8\xE1\xEC \xA2 \xAA\xAE\xAD\xE6\xA5")
+                    ? std::string("неполная запись в конце"_cp866)
                     : systemErrorPhrase(result.error);
     } else {
         return {};

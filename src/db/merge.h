@@ -11,18 +11,14 @@
 
 #include "db/part_table.h"
 #include "db/record_commands.h"
+#include "text/cp866_literal.h"
 #include "text/short_string.h"
 
-// "имя файла базы для слияния"
-constexpr std::string_view mergePrompt =
-    "\xA8\xAC\xEF \xE4\xA0\xA9\xAB\xA0 \xA1\xA0\xA7\xEB \xA4\xAB\xEF \xE1\xAB\xA8\xEF\xAD\xA8\xEF";
+constexpr std::string_view mergePrompt = "имя файла базы для слияния"_cp866;
 constexpr int mergeNameMaxLen = 255;
 
-// "При сравнении баз превышено число деталей.", shown by the caller's
-// ShowTableFullFn in attribute 0xC0 at column 1 of row 1.
-constexpr std::string_view tableFullMessage =
-    "\x8F\xE0\xA8 \xE1\xE0\xA0\xA2\xAD\xA5\xAD\xA8\xA8 \xA1\xA0\xA7 \xAF\xE0\xA5\xA2\xEB\xE8\xA5\xAD\xAE "
-    "\xE7\xA8\xE1\xAB\xAE \xA4\xA5\xE2\xA0\xAB\xA5\xA9.";
+// Shown by the caller's ShowTableFullFn in attribute 0xC0 at column 1 of row 1.
+constexpr std::string_view tableFullMessage = "При сравнении баз превышено число деталей."_cp866;
 
 enum class MergeOutcome {
     cancelled,       // Esc at the prompt: nothing changed

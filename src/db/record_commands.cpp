@@ -9,6 +9,7 @@
 #include <string>
 
 #include "db/database_file.h"
+#include "text/cp866_literal.h"
 
 namespace {
 
@@ -19,12 +20,12 @@ struct FieldPrompt {
 
 // Indexed by currentColumn - 1.
 constexpr std::array<FieldPrompt, 6> fieldPrompts = {{
-    {"\x8D\xA0\xA7\xA2\xA0\xAD\xA8\xA5 \xA4\xA5\xE2\xA0\xAB\xA8", 20},             // Название детали
-    {"\x8D\xAE\xAC\xA8\xAD\xA0\xAB", 10},                                          // Номинал
-    {"\x8C\xA0\xE0\xAA\xA0/\x92\xA8\xAF", 15},                                     // Марка/Тип
-    {"\x8A\xAE\xAB\xA8\xE7\xA5\xE1\xE2\xA2\xAE \xA4\xA5\xE2\xA0\xAB\xA5\xA9", 5},  // Количество деталей
-    {"\x8A\xAE\xAC\xAC\xA5\xAD\xE2\xA0\xE0\xA8\xA9", 44},                          // Комментарий
-    {"\x8A\xAE\xE0\xAE\xA1\xAA\xA0", 10},                                          // Коробка
+    {"Название детали"_cp866, 20},
+    {"Номинал"_cp866, 10},
+    {"Марка/Тип"_cp866, 15},
+    {"Количество деталей"_cp866, 5},
+    {"Комментарий"_cp866, 44},
+    {"Коробка"_cp866, 10},
 }};
 
 constexpr int quantityColumn = 4;

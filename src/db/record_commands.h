@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "db/part_table.h"
+#include "text/cp866_literal.h"
 #include "text/short_string.h"
 
 // Lets the user edit target (at most maxLen characters) after the prompt; true when
@@ -28,10 +29,8 @@ enum class EditOutcome {
     quantityRefused,  // the quantity read as a number outside 0..65535: nothing changed
 };
 
-// "Количество должно быть от 0 до 65535", the status-line message for a refused
-// quantity.
-constexpr std::string_view quantityRangeMessage =
-    "\x8A\xAE\xAB\xA8\xE7\xA5\xE1\xE2\xA2\xAE \xA4\xAE\xAB\xA6\xAD\xAE \xA1\xEB\xE2\xEC \xAE\xE2 0 \xA4\xAE 65535";
+// The status-line message for a refused quantity.
+constexpr std::string_view quantityRangeMessage = "Количество должно быть от 0 до 65535"_cp866;
 
 // A quantity text read as a whole number: leading blanks, an optional sign, then
 // decimal digits or $ and hexadecimal digits, nothing after them.

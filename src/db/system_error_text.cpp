@@ -1,9 +1,10 @@
-// Error code -> phrase. The phrases are code page 866 bytes; the comment beside
-// each gives the text.
+// Error code -> phrase, in code page 866.
 #include "db/system_error_text.h"
 
 #include <cerrno>
 #include <string_view>
+
+#include "text/cp866_literal.h"
 
 namespace {
 
@@ -13,45 +14,28 @@ struct ErrorPhrase {
 };
 
 constexpr ErrorPhrase errorPhrases[] = {
-    {ENOENT, "\xAD\xA5\xE2 \xE2\xA0\xAA\xAE\xA3\xAE \xE4\xA0\xA9\xAB\xA0"},  // нет такого файла
-    {ENOTDIR, "\xAD\xA5\xA2\xA5\xE0\xAD\xEB\xA9 \xAF\xE3\xE2\xEC"},          // неверный путь
-    {EACCES, "\xAD\xA5\xE2 \xAF\xE0\xA0\xA2 \xA4\xAE\xE1\xE2\xE3\xAF\xA0"},  // нет прав доступа
-    {EPERM, "\xAD\xA5\xE2 \xAF\xE0\xA0\xA2 \xA4\xAE\xE1\xE2\xE3\xAF\xA0"},   // нет прав доступа
-    // файловая система только для чтения
-    {EROFS,
-     "\xE4\xA0\xA9\xAB\xAE\xA2\xA0\xEF \xE1\xA8\xE1\xE2\xA5\xAC\xA0 \xE2\xAE\xAB\xEC\xAA\xAE \xA4\xAB\xEF "
-     "\xE7\xE2\xA5\xAD\xA8\xEF"},
-    {ENOSPC, "\xAD\xA5\xE2 \xAC\xA5\xE1\xE2\xA0 \xAD\xA0 \xA4\xA8\xE1\xAA\xA5"},  // нет места на диске
-    // превышена дисковая квота
-    {EDQUOT, "\xAF\xE0\xA5\xA2\xEB\xE8\xA5\xAD\xA0 \xA4\xA8\xE1\xAA\xAE\xA2\xA0\xEF \xAA\xA2\xAE\xE2\xA0"},
-    // превышен предельный размер файла
-    {EFBIG,
-     "\xAF\xE0\xA5\xA2\xEB\xE8\xA5\xAD \xAF\xE0\xA5\xA4\xA5\xAB\xEC\xAD\xEB\xA9 \xE0\xA0\xA7\xAC\xA5\xE0 "
-     "\xE4\xA0\xA9\xAB\xA0"},
-    {EIO, "\xAE\xE8\xA8\xA1\xAA\xA0 \xA2\xA2\xAE\xA4\xA0-\xA2\xEB\xA2\xAE\xA4\xA0"},  // ошибка ввода-вывода
-    {EISDIR, "\xED\xE2\xAE \xAF\xA0\xAF\xAA\xA0"},                                    // это папка
+    {ENOENT, "нет такого файла"_cp866},
+    {ENOTDIR, "неверный путь"_cp866},
+    {EACCES, "нет прав доступа"_cp866},
+    {EPERM, "нет прав доступа"_cp866},
+    {EROFS, "файловая система только для чтения"_cp866},
+    {ENOSPC, "нет места на диске"_cp866},
+    {EDQUOT, "превышена дисковая квота"_cp866},
+    {EFBIG, "превышен предельный размер файла"_cp866},
+    {EIO, "ошибка ввода-вывода"_cp866},
+    {EISDIR, "это папка"_cp866},
     // Not a regular file (a device, a pipe): the merge refuses it with this code.
-    {EINVAL, "\xAD\xA5 \xAE\xA1\xEB\xE7\xAD\xEB\xA9 \xE4\xA0\xA9\xAB"},  // не обычный файл
-    // слишком длинное имя
-    {ENAMETOOLONG, "\xE1\xAB\xA8\xE8\xAA\xAE\xAC \xA4\xAB\xA8\xAD\xAD\xAE\xA5 \xA8\xAC\xEF"},
-    // слишком много символических ссылок
-    {ELOOP,
-     "\xE1\xAB\xA8\xE8\xAA\xAE\xAC \xAC\xAD\xAE\xA3\xAE \xE1\xA8\xAC\xA2\xAE\xAB\xA8\xE7\xA5\xE1\xAA\xA8\xE5 "
-     "\xE1\xE1\xEB\xAB\xAE\xAA"},
+    {EINVAL, "не обычный файл"_cp866},
+    {ENAMETOOLONG, "слишком длинное имя"_cp866},
+    {ELOOP, "слишком много символических ссылок"_cp866},
     // A name the system's encoding cannot write: the merge refuses it with this code.
-    // имя нельзя записать в кодировке системы
-    {EILSEQ,
-     "\xA8\xAC\xEF \xAD\xA5\xAB\xEC\xA7\xEF \xA7\xA0\xAF\xA8\xE1\xA0\xE2\xEC \xA2 "
-     "\xAA\xAE\xA4\xA8\xE0\xAE\xA2\xAA\xA5 \xE1\xA8\xE1\xE2\xA5\xAC\xEB"},
-    {ENOMEM, "\xAD\xA5\xA4\xAE\xE1\xE2\xA0\xE2\xAE\xE7\xAD\xAE \xAF\xA0\xAC\xEF\xE2\xA8"},  // недостаточно памяти
-    // слишком много открытых файлов
-    {EMFILE,
-     "\xE1\xAB\xA8\xE8\xAA\xAE\xAC \xAC\xAD\xAE\xA3\xAE \xAE\xE2\xAA\xE0\xEB\xE2\xEB\xE5 \xE4\xA0\xA9\xAB\xAE\xA2"},
-    {ENFILE,
-     "\xE1\xAB\xA8\xE8\xAA\xAE\xAC \xAC\xAD\xAE\xA3\xAE \xAE\xE2\xAA\xE0\xEB\xE2\xEB\xE5 \xE4\xA0\xA9\xAB\xAE\xA2"},
+    {EILSEQ, "имя нельзя записать в кодировке системы"_cp866},
+    {ENOMEM, "недостаточно памяти"_cp866},
+    {EMFILE, "слишком много открытых файлов"_cp866},
+    {ENFILE, "слишком много открытых файлов"_cp866},
 };
 
-constexpr std::string_view otherError = "\xAE\xE8\xA8\xA1\xAA\xA0 ";  // "ошибка "
+constexpr std::string_view otherError = "ошибка "_cp866;
 
 }  // namespace
 

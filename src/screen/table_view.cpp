@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cstddef>
 
+#include "text/cp866_literal.h"
 #include "text/short_string.h"
 
 namespace {
@@ -31,8 +32,8 @@ constexpr char rowMarker = '@';
 constexpr char cellMarker = '\\';
 constexpr std::uint8_t darkShade = 0xB2;
 constexpr std::uint8_t lightShade = 0xB0;
-constexpr std::string_view rowPrefix = "@\xB3 ";
-constexpr std::string_view separator = "@ \xB3 ";
+constexpr std::string_view rowPrefix = "@│ "_cp866;
+constexpr std::string_view separator = "@ │ "_cp866;
 
 constexpr int firstTableRow = 2;
 constexpr int lastTableRow = 24;
@@ -41,12 +42,12 @@ constexpr std::size_t noteLength = 79;
 
 // Labels of the current column 1 to 6 on the status line.
 constexpr std::array<std::string_view, 6> columnLabels = {
-    "\x8D\xA0\xA7\xA2\xA0\xAD\xA8\xA5",          // Название
-    "\x8D\xAE\xAC\xA8\xAD\xA0\xAB",              // Номинал
-    "\x8C\xA0\xE0\xAA\xA0",                      // Марка
-    "\x8A\xAE\xAB\xA8\xE7\xA5\xE1\xE2\xA2\xAE",  // Количество
-    "\x8A\xAE\xAC\xAC\xA5\xAD\xE2\xA0\xE0\xA8\xA9",  // Комментарий
-    "\x8A\xAE\xE0\xAE\xA1\xAA\xA0",              // Коробка
+    "Название"_cp866,
+    "Номинал"_cp866,
+    "Марка"_cp866,
+    "Количество"_cp866,
+    "Комментарий"_cp866,
+    "Коробка"_cp866,
 };
 
 // The measured text columns; the quantity column (4) keeps its width of 3.

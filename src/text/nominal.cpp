@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "text/case_fold.h"
+#include "text/cp866_literal.h"
 
 // The multipliers are the singles nearest to the powers of ten.
 static_assert(std::bit_cast<std::uint32_t>(1e-12f) == 0x2B8CBCCC);
@@ -17,17 +18,17 @@ static_assert(std::bit_cast<std::uint32_t>(1e-9f) == 0x3089705F);
 static_assert(std::bit_cast<std::uint32_t>(1e-6f) == 0x358637BD);
 
 const std::array<UnitEntry, 11> UnitTable{{
-    {{"\xAE\xAC"}, 0, 1.0f},            // ом
-    {{"\xAA\xAE\xAC"}, 0, 1000.0f},     // ком
-    {{"\xAA"}, 0, 1000.0f},             // к
-    {{"\xAC\xAE\xAC"}, 0, 1e6f},        // мом
-    {{"\xAC"}, 0, 1e6f},                // м
-    {{"\xAF\xE4"}, 1, 1e-12f},          // пф
-    {{"\xAD\xE4"}, 1, 1e-9f},           // нф
-    {{"\xAC\xAA\xE4"}, 1, 1e-6f},       // мкф
-    {{"\xAC"}, 1, 1e-6f},               // м
-    {{"\xA2"}, 2, 1.0f},                // в
-    {{"\xA0"}, 2, 1.0f},                // а
+    {{"ом"_cp866}, 0, 1.0f},
+    {{"ком"_cp866}, 0, 1000.0f},
+    {{"к"_cp866}, 0, 1000.0f},
+    {{"мом"_cp866}, 0, 1e6f},
+    {{"м"_cp866}, 0, 1e6f},
+    {{"пф"_cp866}, 1, 1e-12f},
+    {{"нф"_cp866}, 1, 1e-9f},
+    {{"мкф"_cp866}, 1, 1e-6f},
+    {{"м"_cp866}, 1, 1e-6f},
+    {{"в"_cp866}, 2, 1.0f},
+    {{"а"_cp866}, 2, 1.0f},
 }};
 
 namespace {

@@ -6,19 +6,20 @@
 #include <cstddef>
 
 #include "text/case_fold.h"
+#include "text/cp866_literal.h"
 
 const std::array<ShortString<15>, 11> TypeNameTable{{
-    {"\xE2\xE0\xA0\xAD\xA7\xA8\xE1\xE2\xAE\xE0"},          // транзистор
-    {"\xE0\xA5\xA7\xA8\xE1\xE2\xAE\xE0"},                  // резистор
-    {"\xAA\xAE\xAD\xA4\xA5\xAD\xE1\xA0\xE2\xAE\xE0"},      // конденсатор
-    {"\xE2\xA8\xE0\xA8\xE1\xE2\xAE\xE0"},                  // тиристор
-    {"\xE1\xA5\xAC\xA8\xE1\xE2\xAE\xE0"},                  // семистор
-    {"\xE1\xE2\xA0\xA1\xA8\xAB\xA8\xE2\xE0\xAE\xAD"},      // стабилитрон
-    {"\xE1\xE2\xA0\xA1\xA8\xE1\xE2\xAE\xE0"},              // стабистор
-    {"\xE0\xA0\xA7\xEA\xA5\xAC"},                          // разъем
-    {"\xAB\xA0\xAC\xAF\xA0"},                              // лампа
-    {"\xAC\xA8\xAA\xE0\xAE\xE1\xE5\xA5\xAC\xA0"},          // микросхема
-    {"\xA4\xA8\xAE\xA4"},                                  // диод
+    {"транзистор"_cp866},
+    {"резистор"_cp866},
+    {"конденсатор"_cp866},
+    {"тиристор"_cp866},
+    {"семистор"_cp866},
+    {"стабилитрон"_cp866},
+    {"стабистор"_cp866},
+    {"разъем"_cp866},
+    {"лампа"_cp866},
+    {"микросхема"_cp866},
+    {"диод"_cp866},
 }};
 
 namespace {

@@ -256,7 +256,7 @@ TEST(MergeDatabase, NameTheSystemCannotWriteChangesNothing) {
     const std::vector<Image> images = {marked(sampleImage(1)), sampleImage(2)};
     PartTable table = tableOf(images);
     int cursor = 1;
-    Text name("\xa1\xa0\xa7\xa0.dat");  // база.dat
+    Text name("база.dat"_cp866);
     const FileNameFn unwritable = [](std::string_view) -> std::optional<std::string> { return std::nullopt; };
     const MergeResult result = mergeDatabase(
         table, cursor, name, [](TextRef, std::string_view, int) { return true; }, [] {}, unwritable);

@@ -14,6 +14,7 @@
 
 #include "support/pty_session.h"
 #include "support/scratch_folder.h"
+#include "text/cp866_literal.h"
 
 namespace {
 
@@ -294,7 +295,7 @@ TEST_F(ProgramTest, EditingANameInCyrillicWithTheHintReachesTheFile) {
         return bytes.size() == 300 * 112 && bytes[1] == '\xE0';
     }));
     const std::string name(bytes.begin() + 1, bytes.begin() + 9);
-    EXPECT_EQ(name, "\xE0\xA5\xA7\xA8\xE1\xE2\xAE\xE0");  // резистор in code page 866
+    EXPECT_EQ(name, "резистор"_cp866);
     for (int i = 9; i < 21; ++i) EXPECT_EQ(bytes[static_cast<std::size_t>(i)], 0) << "tail byte " << i;
     const auto stampByte = [&](int i) { return static_cast<unsigned char>(bytes[static_cast<std::size_t>(95 + i)]); };
     const auto stampIs = [&](const StampBytes& s) {

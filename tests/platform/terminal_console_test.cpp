@@ -18,6 +18,7 @@
 
 #include "platform/terminal.h"
 #include "support/pty_session.h"
+#include "text/cp866_literal.h"
 
 namespace {
 
@@ -29,13 +30,13 @@ TextScreen driverScreen() {
     s.setAttribute(0x07);
     s.clearScreen();
     s.setAttribute(0x1E);
-    s.write("\x8F\xE0\xA8\xA2\xA5\xE2");  // Привет
+    s.write("Привет"_cp866);
     s.moveCursor(80, 1);
     s.setAttribute(0x4F);
     s.write("E");
     s.moveCursor(1, 2);
     s.setAttribute(0x07);
-    s.write("\xC4\xB3\xDA\xB0\xDB");  // ─│┌░█
+    s.write("─│┌░█"_cp866);
     s.moveCursor(1, 19);
     s.write("row 19");
     s.moveCursor(1, 24);

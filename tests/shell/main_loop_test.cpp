@@ -118,7 +118,7 @@ TEST_F(MainLoopTest, AMergeNameTheLocaleCannotWriteOpensNoOtherFile) {
     const std::string saved = std::setlocale(LC_ALL, nullptr);
     ASSERT_NE(std::setlocale(LC_ALL, "C"), nullptr);
     std::ofstream(dir / "????.dat", std::ios::binary) << std::string(112, 'x');
-    state->mergeFileName.assign((dir / "\xa1\xa0\xa7\xa0.dat").string());  // база.dat
+    state->mergeFileName.assign((dir / std::string("база.dat"_cp866)).string());
     console.key(key::altF2).key(key::enter);
     runScript();
     std::setlocale(LC_ALL, saved.c_str());
