@@ -37,6 +37,7 @@ struct UserSequence {
 
 struct DecoderState {
     bool linuxConsole = false;
+    EscapeReading escapes = EscapeReading::altPrefix;
     std::vector<UserSequence> userSequences;
     std::string held;           // bytes not yet decoded
     std::uint16_t buttons = 0;  // mouse buttons held, as the reports left them
@@ -444,6 +445,10 @@ std::size_t decodeEscape(DecoderState& s, std::string_view bytes, std::vector<De
     }
     char second = bytes[1];
     if (second == '[' || second == 'O') return decodeSequence(s, bytes, out, settle, false);
+    if (s.escapes == EscapeReading::alone) {
+        emitKey(out, key::esc, false);
+        return 1;
+    }
     if (second == escByte) return decodeAltSequence(s, bytes, out, settle);
     auto b = static_cast<std::uint8_t>(second);
     if (isControlByte(b)) {
@@ -473,12 +478,32 @@ std::size_t decodeToken(DecoderState& s, std::string_view bytes, std::vector<Dec
     return decodeText(bytes, out, settle, false);
 }
 
+// Pasted lines as one line: a pasted line end must never act as Enter, so each
+// line break between the lines (CR LF, CR or LF) becomes a blank, those before
+// the first line and after the last go, and so does every other control
+// character.
+std::string pastedLine(std::string_view text) {
+    auto lineBreak = [](char c) { return c == '\r' || c == '\n'; };
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && lineBreak(text[first])) ++first;
+    while (last > first && lineBreak(text[last - 1])) --last;
+    std::string line;
+    for (std::size_t i = first; i < last; ++i) {
+        char c = text[i];
+        if (c == '\r' && i + 1 < last && text[i + 1] == '\n') continue;  // CR LF is one line break
+        if (lineBreak(c))
+            line += ' ';
+        else if (!isControlByte(static_cast<std::uint8_t>(c)))
+            line += c;
+    }
+    return line;
+}
+
 void finishPaste(DecoderState& s, std::vector<Decoded>& out) {
     s.inPaste = false;
-    std::string text = localeToCp866(s.paste);
+    std::string text = pastedLine(localeToCp866(s.paste));
     s.paste.clear();
-    // A pasted line end must never act as Enter: every control character goes.
-    std::erase_if(text, [](char c) { return isControlByte(static_cast<std::uint8_t>(c)); });
     if (text.empty()) return;
     Decoded d;
     d.event.kind = InputKind::paste;
@@ -545,8 +570,9 @@ struct KeyDecoder::Impl {
     DecoderState state;
 };
 
-KeyDecoder::KeyDecoder(bool linuxConsole) : impl_(std::make_shared<Impl>()) {
+KeyDecoder::KeyDecoder(bool linuxConsole, EscapeReading escapes) : impl_(std::make_shared<Impl>()) {
     impl_->state.linuxConsole = linuxConsole;
+    impl_->state.escapes = escapes;
 }
 
 void KeyDecoder::addSequence(std::string bytes, KeyCode key, bool shift) {

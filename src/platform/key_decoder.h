@@ -27,11 +27,17 @@ struct Decoded {
     std::optional<KeyCode> numLockOff;
 };
 
+// What an ESC before something other than a sequence's [ or O is.
+enum class EscapeReading {
+    altPrefix,  // the Alt prefix of the key after it (ESC x, ESC ESC [ 1 2 ~)
+    alone,      // an Esc of its own, the key after it read on its own
+};
+
 class KeyDecoder {
 public:
     // linuxConsole: the Linux console's application keypad forms (ESC O S, ESC O R,
     // ESC O Q) are keypad keys there, not F4, F3, F2.
-    explicit KeyDecoder(bool linuxConsole = false);
+    explicit KeyDecoder(bool linuxConsole = false, EscapeReading escapes = EscapeReading::altPrefix);
 
     // Adds a sequence the terminal description lists (terminfo), ahead of the table.
     // Only key strings belong here: the mouse prefix (kmous) would hide the reports.

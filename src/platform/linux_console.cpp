@@ -35,6 +35,11 @@ unsigned linuxModifierBits(unsigned char shiftState) {
     return m;
 }
 
+bool onLinuxVirtualConsole() {
+    char keyboardType = 0;
+    return ::ioctl(STDIN_FILENO, KDGKBTYPE, &keyboardType) == 0;
+}
+
 std::optional<unsigned> linuxHeldModifiers() {
     char arg = TIOCL_GETSHIFTSTATE;
     if (::ioctl(STDIN_FILENO, TIOCLINUX, &arg) != 0) return std::nullopt;

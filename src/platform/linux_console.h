@@ -18,6 +18,10 @@ std::vector<KeyWords> linuxUnmodifiedKeys();
 // The kernel's shift state byte (KG_* bits) as the decoder's modifier bits.
 unsigned linuxModifierBits(unsigned char shiftState);
 
+// Whether standard input is a Linux virtual console (the keyboard ioctls answer),
+// not a terminal emulator whose TERM only says linux.
+bool onLinuxVirtualConsole();
+
 // The modifiers held now, or nothing when standard input is no Linux virtual
 // console (a pseudo-terminal, ssh, a terminal emulator).
 std::optional<unsigned> linuxHeldModifiers();

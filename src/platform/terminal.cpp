@@ -115,6 +115,13 @@ void addTerminfoKeys(KeyDecoder& decoder, const TerminalProfile& profile) {
     }
 }
 
+TerminalPlace terminalPlace() {
+    TerminalPlace place;
+    place.gnuScreen = std::getenv("STY") != nullptr && std::getenv("TMUX") == nullptr;
+    place.virtualConsole = onLinuxVirtualConsole();
+    return place;
+}
+
 bool showable(wchar_t glyph) {
     if (glyph < 0x80) return true;
     char buffer[MB_LEN_MAX];
@@ -200,7 +207,7 @@ void TerminalConsole::Impl::start() {
         throw std::runtime_error(std::string("the terminal type \"") + (term ? term : "") +
                                  "\" cannot place the cursor");
     }
-    profile = terminalProfile(::termname(), readTerminfoStrings());
+    profile = terminalProfile(::termname(), readTerminfoStrings(), terminalPlace());
     armEmergencyRestore(emergencyReset(profile), found);
     active = true;
 
@@ -219,7 +226,7 @@ void TerminalConsole::Impl::start() {
     glyphs = glyphTable();
     note = smallTerminalNote();
 
-    decoder = KeyDecoder(profile.linuxConsole);
+    decoder = KeyDecoder(profile.linuxConsole, profile.escapes);
     addTerminfoKeys(decoder, profile);
     if (profile.linuxConsole && linuxHeldModifiers()) {
         shiftStateReadable = true;

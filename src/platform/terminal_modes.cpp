@@ -15,8 +15,8 @@ constexpr std::string_view mouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 
 bool isLinuxTerm(std::string_view term) { return term == "linux" || term.starts_with("linux-"); }
 
-KeypadDigits keypadDigitsOf(std::string_view term) {
-    if (isLinuxTerm(term)) return KeypadDigits::numLockLed;
+KeypadDigits keypadDigitsOf(std::string_view term, bool linuxConsole) {
+    if (linuxConsole) return KeypadDigits::numLockLed;
     if (term.starts_with("rxvt")) return KeypadDigits::navigation;
     return KeypadDigits::digits;
 }
@@ -33,12 +33,15 @@ std::string orElse(const std::string& found, std::string_view fallback) {
 
 }  // namespace
 
-TerminalProfile terminalProfile(std::string_view term, const TerminfoStrings& caps) {
+TerminalProfile terminalProfile(std::string_view term, const TerminfoStrings& caps, const TerminalPlace& place) {
     TerminalProfile p;
-    p.linuxConsole = isLinuxTerm(term);
-    p.keypadDigits = keypadDigitsOf(term);
-    // The Linux console's mouse comes through gpm, which is not used.
-    p.mouse = !p.linuxConsole && (!caps.mouseKey.empty() || isMouseTerm(term));
+    p.linuxConsole = isLinuxTerm(term) && place.virtualConsole;
+    p.keypadDigits = keypadDigitsOf(term, p.linuxConsole);
+    // The Linux console's mouse comes through gpm, which is not used. Under GNU
+    // screen a lone Esc would not arrive while reporting is on, and Esc is the
+    // table's way out: the keyboard wins there.
+    p.mouse = !p.linuxConsole && !place.gnuScreen && (!caps.mouseKey.empty() || isMouseTerm(term));
+    if (place.gnuScreen) p.escapes = EscapeReading::alone;
     p.keypadOn = orElse(caps.keypadOn, "\x1b=");
     p.keypadOff = orElse(caps.keypadOff, "\x1b>");
     p.cursorNormal = orElse(caps.cursorNormal, "\x1b[?25h");

@@ -31,9 +31,22 @@ enum class KeypadDigits : std::uint8_t {
     numLockLed,  // the Linux console sends them whatever Num Lock is: its LED tells
 };
 
+// What the surroundings tell about the terminal besides TERM.
+struct TerminalPlace {
+    // GNU screen (STY set, TMUX not): while the program has mouse reporting on,
+    // screen holds a lone ESC back until the next key and sends the two together,
+    // and without it, too, an Esc and a key pressed within its maptimeout come
+    // as one piece.
+    bool gnuScreen = false;
+    bool virtualConsole = false;  // standard input is a Linux virtual console
+};
+
 struct TerminalProfile {
-    bool linuxConsole = false;  // TERM of the linux family
+    bool linuxConsole = false;  // TERM of the linux family on a Linux virtual console
     bool mouse = false;         // reports the mouse the xterm way
+    // Whether an ESC before another key can be that key's Alt prefix; under GNU
+    // screen an ESC is always an Esc of its own.
+    EscapeReading escapes = EscapeReading::altPrefix;
     std::string keypadOn;       // smkx, else ESC =
     std::string keypadOff;      // rmkx, else ESC >
     std::string cursorNormal;   // cnorm, else CSI ?25h
@@ -42,7 +55,9 @@ struct TerminalProfile {
     KeypadDigits keypadDigits = KeypadDigits::digits;  // rxvt: navigation; linux: numLockLed
 };
 
-TerminalProfile terminalProfile(std::string_view term, const TerminfoStrings& caps);
+// A TERM of the linux family off a virtual console is a terminal emulator that
+// says so by mistake: it is read as the xterm family it sends as.
+TerminalProfile terminalProfile(std::string_view term, const TerminfoStrings& caps, const TerminalPlace& place);
 
 // Sent once curses has started, and again on resuming after a suspend.
 std::string enterModes(const TerminalProfile& profile);

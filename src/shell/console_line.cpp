@@ -19,8 +19,8 @@ void eraseLastEchoed(TextScreen& screen) {
 
 }  // namespace
 
-std::string readConsoleLine(TextScreen& screen, Console& console) {
-    std::string line;
+std::optional<std::string> readConsoleLine(TextScreen& screen, Console& console) {
+    std::optional<std::string> line = std::string();
     for (;;) {
         screen.cursorShown = true;
         console.present(screen);
@@ -28,13 +28,17 @@ std::string readConsoleLine(TextScreen& screen, Console& console) {
         if (!event || event->kind != InputKind::key) continue;
         const unsigned char c = keyChar(event->key);
         if (c == '\r') break;
+        if (event->key == key::esc) {
+            line.reset();
+            break;
+        }
         if (event->key == key::backspace) {
-            if (!line.empty()) {
-                line.pop_back();
+            if (!line->empty()) {
+                line->pop_back();
                 eraseLastEchoed(screen);
             }
-        } else if (c >= 0x20 && line.size() < maxLineLength) {
-            line.push_back(static_cast<char>(c));
+        } else if (c >= 0x20 && line->size() < maxLineLength) {
+            line->push_back(static_cast<char>(c));
             screen.writeChar(c);
         }
     }

@@ -33,7 +33,9 @@ bool confirmQuit(TextScreen& screen, Console& console) {
     screen.clearScreen();
     screen.write("Хотите закончить работу ? (0/1) "_cp866);
     for (;;) {
+        const std::optional<std::string> line = readConsoleLine(screen, console);
+        if (!line) return false;  // Esc answers 0
         int answer = 0;
-        if (readAnswer(readConsoleLine(screen, console), answer) && (answer == 0 || answer == 1)) return answer == 1;
+        if (readAnswer(*line, answer) && (answer == 0 || answer == 1)) return answer == 1;
     }
 }

@@ -7,7 +7,7 @@
 #include "platform/text_screen.h"
 
 // Clears the screen in the current attribute, asks, and reads lines until one
-// starts with the number 0 or 1. True for 1.
+// starts with the number 0 or 1, or Esc answers 0. True for 1.
 bool confirmQuit(TextScreen& screen, Console& console);
 
 // The integer a line starts with, after blanks: the number runs to the next blank

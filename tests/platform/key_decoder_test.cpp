@@ -72,6 +72,7 @@ struct Case {
     std::string bytes;
     std::vector<std::string> expected;
     bool linuxConsole = false;
+    EscapeReading escapes = EscapeReading::altPrefix;
 };
 
 class Utf8Locale : public ::testing::Test {
@@ -86,13 +87,13 @@ protected:
     // nothing waiting.
     static void check(const Case& c) {
         SCOPED_TRACE(c.name);
-        KeyDecoder whole(c.linuxConsole);
+        KeyDecoder whole(c.linuxConsole, c.escapes);
         std::vector<Decoded> out;
         whole.feed(c.bytes, out);
         EXPECT_EQ(describeAll(out), c.expected) << "fed whole";
         EXPECT_FALSE(whole.pending());
 
-        KeyDecoder split(c.linuxConsole);
+        KeyDecoder split(c.linuxConsole, c.escapes);
         out.clear();
         for (char b : c.bytes) split.feed(std::string_view(&b, 1), out);
         EXPECT_EQ(describeAll(out), c.expected) << "fed byte by byte";
@@ -242,6 +243,16 @@ const Case keyCases[] = {
     {"Esc then a paste", "\x1b\x1b[200~ab\x1b[201~", {key(0x011B), paste("ab")}},
     {"rxvt app keypad 8", "\x1bOx", {keypad(0x0038, 0x4800)}},
 
+    // Under GNU screen an ESC is an Esc of its own whatever follows: screen hands
+    // it on together with the next key.
+    {"screen: Esc then Down", "\x1b\x1b[B", {key(0x011B), key(0x5000)}, false, EscapeReading::alone},
+    {"screen: Esc then F2", "\x1b\x1bOQ", {key(0x011B), key(0x3C00)}, false, EscapeReading::alone},
+    {"screen: Esc then a letter", "\x1bx", {key(0x011B), key(0x0078)}, false, EscapeReading::alone},
+    {"screen: Esc then Enter", "\x1b\r", {key(0x011B), key(0x1C0D)}, false, EscapeReading::alone},
+    {"screen: Esc then a paste", "\x1b\x1b[200~ab\x1b[201~", {key(0x011B), paste("ab")}, false,
+     EscapeReading::alone},
+    {"screen: xterm Alt+F2 stays", "\x1b[1;3Q", {key(0x6900)}, false, EscapeReading::alone},
+
     // The Linux console.
     {"linux F1", "\x1b[[A", {key(0x3B00)}, true},
     {"linux F2", "\x1b[[B", {key(0x3C00)}, true},
@@ -374,7 +385,9 @@ const Case keyCases[] = {
     // Bracketed paste: one event, controls dropped, never keys.
     {"paste", "\x1b[200~hello\x1b[201~", {paste("hello")}},
     {"paste in Cyrillic", "\x1b[200~привет\x1b[201~", {paste("\xaf\xe0\xa8\xa2\xa5\xe2")}},
-    {"paste drops controls and sequences' ESC", "\x1b[200~a\r\nb\tc\x03\x1b[Ad\x1b[201~", {paste("abc[Ad")}},
+    {"paste drops controls and sequences' ESC", "\x1b[200~a\r\nb\tc\x03\x1b[Ad\x1b[201~", {paste("a bc[Ad")}},
+    {"pasted lines joined by blanks", "\x1b[200~one\r\ntwo\nthree\rfour\r\n\x1b[201~", {paste("one two three four")}},
+    {"pasted empty line: two blanks, outer line ends go", "\x1b[200~\r\n\na\n\nb\n\x1b[201~", {paste("a  b")}},
     {"paste drops foreign characters", "\x1b[200~a€b\x1b[201~", {paste("ab")}},
     {"keys around a paste", "x\x1b[200~y\x1b[201~\x1b[A", {key(0x0078), paste("y"), key(0x4800)}},
     {"paste of line ends only: nothing", "\x1b[200~\r\n\x1b[201~", {}},
@@ -523,7 +536,7 @@ TEST_F(KeyDecoderPaste, SpansReadsAndTimeouts) {
         EXPECT_FALSE(d.pending());
         d.timeout(out);
     }
-    EXPECT_EQ(describeAll(out), (std::vector<std::string>{paste("\xaf\xe0\xa8\xa2\xa5\xe2\xac\xa8\xe0"), key(0x4800)}));
+    EXPECT_EQ(describeAll(out), (std::vector<std::string>{paste("\xaf\xe0\xa8\xa2\xa5\xe2 \xac\xa8\xe0"), key(0x4800)}));
 }
 
 TEST_F(KeyDecoderPaste, LongPasteKeepsItsStart) {

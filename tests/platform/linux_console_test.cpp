@@ -88,7 +88,7 @@ TEST(LinuxConsoleTest, HeldModifiersApplyToTheKeypadNavigationKeys) {
         {"\x1bOx", numLockLedOn, ctrl, typedChar('8'), false},  // a digit takes no modifier
     };
     const std::vector<KeyWords> keys = linuxUnmodifiedKeys();
-    const TerminalProfile profile = terminalProfile("linux", {});
+    const TerminalProfile profile = terminalProfile("linux", {}, {.gnuScreen = false, .virtualConsole = true});
     for (const KeypadHeldCase& c : cases) {
         KeyDecoder decoder(true);
         std::vector<Decoded> out;

@@ -231,7 +231,9 @@ INSTANTIATE_TEST_SUITE_P(Terminals, TerminalTypeTest,
                                            TermCase{"tmux-256color", true, true, digitEight, digitZero},
                                            TermCase{"rxvt-unicode-256color", true, true, "key=4800 shift=0",
                                                     "key=5200 shift=0"},
-                                           TermCase{"linux", false, false, digitEight, digitZero}),
+                                           // TERM=linux off a virtual console: a terminal
+                                           // emulator, read as the xterm family.
+                                           TermCase{"linux", false, true, digitEight, digitZero}),
                          [](const auto& info) {
                              std::string name = info.param.term;
                              std::replace(name.begin(), name.end(), '-', '_');

@@ -120,34 +120,52 @@ TEST(WithoutPaddingTest, DropsPaddingSpecificationsOnly) {
 struct ProfileCase {
     const char* term;
     const char* mouseKey;
+    TerminalPlace place;
     bool linuxConsole, mouse;
+    KeypadDigits keypadDigits;
+    EscapeReading escapes;
 };
 
+const TerminalPlace elsewhere{};
+const TerminalPlace virtualConsole{.gnuScreen = false, .virtualConsole = true};
+const TerminalPlace gnuScreen{.gnuScreen = true, .virtualConsole = false};
+
 TEST(TerminalProfileTest, TellsTerminalFamilies) {
+    using enum KeypadDigits;
+    using enum EscapeReading;
     const ProfileCase cases[] = {
-        {"xterm-256color", "\x1b[<", false, true},
-        {"xterm", "", false, true},
-        {"screen.xterm-256color", "\x1b[M", false, true},
-        {"tmux-256color", "\x1b[M", false, true},
-        {"rxvt-unicode-256color", "\x1b[M", false, true},
-        {"xterm-kitty", "", false, true},
-        {"foot", "\x1b[M", false, true},
-        {"vt220", "", false, false},
-        {"linux", "\x1b[M", true, false},  // its mouse is gpm's
-        {"linux-16color", "", true, false},
-        {"linuxish", "", false, false},
+        {"xterm-256color", "\x1b[<", elsewhere, false, true, digits, altPrefix},
+        {"xterm", "", elsewhere, false, true, digits, altPrefix},
+        {"screen.xterm-256color", "\x1b[M", elsewhere, false, true, digits, altPrefix},
+        {"tmux-256color", "\x1b[M", elsewhere, false, true, digits, altPrefix},
+        {"rxvt-unicode-256color", "\x1b[M", elsewhere, false, true, navigation, altPrefix},
+        {"xterm-kitty", "", elsewhere, false, true, digits, altPrefix},
+        {"foot", "\x1b[M", elsewhere, false, true, digits, altPrefix},
+        {"vt220", "", elsewhere, false, false, digits, altPrefix},
+        {"linux", "\x1b[M", virtualConsole, true, false, numLockLed, altPrefix},  // its mouse is gpm's
+        {"linux-16color", "", virtualConsole, true, false, numLockLed, altPrefix},
+        {"linuxish", "", virtualConsole, false, false, digits, altPrefix},
+        // TERM=linux in a terminal emulator: read as the xterm family it is.
+        {"linux", "\x1b[M", elsewhere, false, true, digits, altPrefix},
+        // GNU screen holds a lone Esc back while mouse reporting is on.
+        {"screen.xterm-256color", "\x1b[M", gnuScreen, false, false, digits, alone},
+        {"screen", "\x1b[M", gnuScreen, false, false, digits, alone},
     };
     for (const ProfileCase& c : cases) {
+        SCOPED_TRACE(std::string(c.term) + (c.place.gnuScreen ? " in screen" : "") +
+                     (c.place.virtualConsole ? " on a virtual console" : ""));
         TerminfoStrings caps;
         caps.mouseKey = c.mouseKey;
-        TerminalProfile p = terminalProfile(c.term, caps);
-        EXPECT_EQ(p.linuxConsole, c.linuxConsole) << c.term;
-        EXPECT_EQ(p.mouse, c.mouse) << c.term;
+        TerminalProfile p = terminalProfile(c.term, caps, c.place);
+        EXPECT_EQ(p.linuxConsole, c.linuxConsole);
+        EXPECT_EQ(p.mouse, c.mouse);
+        EXPECT_EQ(p.keypadDigits, c.keypadDigits);
+        EXPECT_EQ(p.escapes, c.escapes);
     }
 }
 
 TEST(TerminalProfileTest, TakesTerminfoStringsOrPlainDefaults) {
-    TerminalProfile none = terminalProfile("vt220", {});
+    TerminalProfile none = terminalProfile("vt220", {}, elsewhere);
     EXPECT_EQ(none.keypadOn, "\x1b=");
     EXPECT_EQ(none.keypadOff, "\x1b>");
     EXPECT_EQ(none.cursorNormal, "\x1b[?25h");
@@ -156,7 +174,7 @@ TEST(TerminalProfileTest, TakesTerminfoStringsOrPlainDefaults) {
 
     TerminfoStrings caps{"\x1b[?1h\x1b=", "\x1b[?1l\x1b>", "\x1b[?12l\x1b[?25h", "\x1b[?1049l\x1b[23;0;0t",
                          "\x1b(B\x1b[m$<2>", ""};
-    TerminalProfile xterm = terminalProfile("xterm-256color", caps);
+    TerminalProfile xterm = terminalProfile("xterm-256color", caps, elsewhere);
     EXPECT_EQ(xterm.keypadOn, caps.keypadOn);
     EXPECT_EQ(xterm.keypadOff, caps.keypadOff);
     EXPECT_EQ(xterm.cursorNormal, caps.cursorNormal);
@@ -168,12 +186,12 @@ TEST(TerminalModesTest, LeavesTheModesInReverseOrder) {
     TerminfoStrings caps;
     caps.keypadOn = "\x1b[?1h\x1b=";
     caps.keypadOff = "\x1b[?1l\x1b>";
-    TerminalProfile xterm = terminalProfile("xterm-256color", caps);
+    TerminalProfile xterm = terminalProfile("xterm-256color", caps, elsewhere);
     EXPECT_EQ(enterModes(xterm), "\x1b[?1h\x1b=\x1b[?1035l\x1b[?2004h\x1b[>1u");
     EXPECT_EQ(leaveModes(xterm), "\x1b[<u\x1b[?2004l\x1b[?1035h\x1b[?1l\x1b>");
 
     // The Linux console knows none of the xterm modes: application keypad only.
-    TerminalProfile linuxConsole = terminalProfile("linux", {});
+    TerminalProfile linuxConsole = terminalProfile("linux", {}, virtualConsole);
     EXPECT_EQ(enterModes(linuxConsole), "\x1b=");
     EXPECT_EQ(leaveModes(linuxConsole), "\x1b>");
 }
@@ -189,10 +207,10 @@ TEST(TerminalModesTest, EmergencyResetUndoesEverythingBeforeLeavingTheAlternateS
     caps.cursorNormal = "\x1b[?25h";
     caps.exitAlternate = "\x1b[?1049l";
     caps.attributesOff = "\x1b[m";
-    TerminalProfile xterm = terminalProfile("xterm-256color", caps);
+    TerminalProfile xterm = terminalProfile("xterm-256color", caps, elsewhere);
     EXPECT_EQ(emergencyReset(xterm), mouseReporting(false) + leaveModes(xterm) + "\x1b[m\x1b[?25h\x1b[?1049l");
 
-    TerminalProfile linuxConsole = terminalProfile("linux", caps);
+    TerminalProfile linuxConsole = terminalProfile("linux", caps, virtualConsole);
     EXPECT_EQ(emergencyReset(linuxConsole), "\x1b[?1l\x1b>\x1b[m\x1b[?25h\x1b[?1049l");
 }
 
@@ -258,7 +276,7 @@ TEST(KeypadDigitsTest, DigitsOnXtermNavigationOnRxvtAndByTheLedOnTheLinuxConsole
         {"linux", numLockLedOff, "8\x1bOS\x1b[A", {0x0038, key::keypadMinus, key::up}},
     };
     for (const KeypadCase& c : cases) {
-        TerminalProfile profile = terminalProfile(c.term, {});
+        TerminalProfile profile = terminalProfile(c.term, {}, virtualConsole);
         EXPECT_EQ(settledKeys(profile, c.bytes, c.numLockOn), c.expected)
             << c.term << (c.numLockOn == numLockLedOff ? " Num Lock off " : " ")
             << testing::PrintToString(std::string(c.bytes));

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "support/scripted_console.h"
 #include "text/cp866_literal.h"
 
@@ -55,6 +58,21 @@ TEST(QuitDialogue, ZeroGoesBack) {
     ScriptedConsole console;
     console.type("0").key(key::enter);
     EXPECT_FALSE(confirmQuit(screen, console));
+}
+
+TEST(QuitDialogue, EscAnswersZeroWhateverWasTyped) {
+    const std::vector<std::function<void(ScriptedConsole&)>> scripts = {
+        [](ScriptedConsole& c) { c.key(key::esc); },
+        [](ScriptedConsole& c) { c.type("1").key(key::esc); },
+        [](ScriptedConsole& c) { c.type("2").key(key::enter).key(key::esc); },
+    };
+    for (std::size_t i = 0; i < scripts.size(); ++i) {
+        TextScreen screen;
+        ScriptedConsole console;
+        scripts[i](console);
+        console.type("1").key(key::enter);  // read only if Esc did not answer
+        EXPECT_FALSE(confirmQuit(screen, console)) << "script " << i;
+    }
 }
 
 TEST(QuitDialogue, BackspaceTakesBackTheLastCharacter) {

@@ -68,6 +68,9 @@ std::vector<std::string> childEnvironment(const Environment& overrides) {
     }
     vars.erase("LINES");
     vars.erase("COLUMNS");
+    // The terminal is the test's own, whatever multiplexer runs the tests.
+    vars.erase("STY");
+    vars.erase("TMUX");
     vars["TERM"] = "xterm-256color";
     vars["LC_ALL"] = "C.UTF-8";
     for (const auto& [name, value] : overrides) {

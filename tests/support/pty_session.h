@@ -58,7 +58,7 @@ public:
 
     // Starts argv[0] (searched in PATH) in workingDirectory ("" keeps the current
     // one). The environment is the test's own with TERM=xterm-256color and
-    // LC_ALL=C.UTF-8, without LINES and COLUMNS, then the overrides.
+    // LC_ALL=C.UTF-8, without LINES, COLUMNS, STY and TMUX, then the overrides.
     void start(const std::vector<std::string>& argv, const std::string& workingDirectory = {},
                const Environment& overrides = {}, int rows = 25, int columns = 80);
     // Runs body in the forked child in place of a program, with the same
