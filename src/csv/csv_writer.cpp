@@ -1,0 +1,26 @@
+#include "csv/csv_writer.h"
+
+void appendCsvField(std::string& out, std::string_view field, char delimiter) {
+    const bool quoted = field.find_first_of(std::string{delimiter, '"', '\r', '\n'}) != std::string_view::npos ||
+                        (!field.empty() && (field.front() == ' ' || field.back() == ' '));
+    if (!quoted) {
+        out.append(field);
+        return;
+    }
+    out.push_back('"');
+    for (const char c : field) {
+        if (c == '"') out.push_back('"');
+        out.push_back(c);
+    }
+    out.push_back('"');
+}
+
+void appendCsvRow(std::string& out, std::span<const std::string_view> fields, char delimiter) {
+    bool first = true;
+    for (const std::string_view field : fields) {
+        if (!first) out.push_back(delimiter);
+        first = false;
+        appendCsvField(out, field, delimiter);
+    }
+    out.append("\r\n");
+}

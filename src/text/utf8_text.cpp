@@ -1,0 +1,61 @@
+// UTF-8 through utfcpp: find_invalid locates the first malformed sequence (overlong
+// forms, surrogates and cut sequences included), and a text found valid is walked
+// with the unchecked iterator.
+#include "text/utf8_text.h"
+
+#include <utf8cpp/utf8.h>
+
+#include <iterator>
+
+#include "text/cp866.h"
+
+std::string cp866ToUtf8(std::string_view cp866, NulByte nul) {
+    std::string out;
+    out.reserve(cp866.size() * 2);
+    for (const char c : cp866) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        if (byte < 0x80 && byte >= 0x20 && byte != 0x7F) {
+            out.push_back(c);  // ASCII is itself; the common case stays cheap
+        } else {
+            appendUtf8(out, byte == 0 && nul == NulByte::symbol ? nulSymbol : cp866ToUnicode(byte));
+        }
+    }
+    return out;
+}
+
+void appendUtf8(std::string& out, char32_t ch) {
+    utf8::unchecked::append(static_cast<std::uint32_t>(ch), std::back_inserter(out));
+}
+
+Cp866Text utf8ToCp866(std::string_view utf8) {
+    Cp866Text result;
+    const char* const begin = utf8.data();
+    const char* const end = begin + utf8.size();
+    const char* const invalid = utf8::find_invalid(begin, end);
+    result.bytes.reserve(utf8.size());
+    std::size_t character = 0;
+    for (const char* it = begin; it != invalid;) {
+        const char* const start = it;
+        ++character;
+        const char32_t ch = utf8::unchecked::next(it);
+        const int byte = ch == nulSymbol ? 0 : unicodeToCp866(ch);
+        if (byte < 0) {
+            result.fault = TextFault::notInCodePage;
+            result.offset = static_cast<std::size_t>(start - begin);
+            result.character = character;
+            result.codePoint = ch;
+            return result;
+        }
+        result.bytes.push_back(static_cast<char>(byte));
+    }
+    if (invalid != end) {
+        result.fault = TextFault::invalidUtf8;
+        result.offset = static_cast<std::size_t>(invalid - begin);
+        result.character = character + 1;
+    }
+    return result;
+}
+
+std::size_t utf8Length(std::string_view utf8) {
+    return static_cast<std::size_t>(utf8::unchecked::distance(utf8.data(), utf8.data() + utf8.size()));
+}
