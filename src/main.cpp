@@ -5,9 +5,14 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <memory>
 #include <new>
+#include <string>
+#include <vector>
 
+#include "cli/colour.h"
+#include "cli/subcommands.h"
 #include "db/run_time_stop.h"
 #include "platform/clock.h"
 #include "platform/cp866.h"
@@ -32,8 +37,8 @@ int runTimeStop(TerminalConsole& console, const RunTimeStop& stop) {
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     if (argc > 1) {
-        std::fprintf(stderr, "usage: %s\nOpens partbase.dat in the current folder.\n", argv[0]);
-        return 1;
+        CliIo io{std::cin, std::cout, std::cerr, colourWanted(1), colourWanted(2)};
+        return runCli(std::vector<std::string>(argv + 1, argv + argc), io);
     }
     if (!TerminalConsole::available()) {
         std::fprintf(stderr, "partbase: standard input and output must be a terminal\n");

@@ -1,0 +1,61 @@
+// CLI11 in Russian: the help's labels are set on the formatter; usage errors are
+// told by their kind, since CLI11's own messages are English. Unknown options and
+// extra arguments are collected rather than thrown, so they can be named.
+#include "cli/options.h"
+
+#include "cli/colour.h"
+
+std::unique_ptr<CLI::App> makeOptions(std::string_view name, std::string_view summary) {
+    auto app = std::make_unique<CLI::App>(std::string(summary), "partbase " + std::string(name));
+    app->option_defaults()->group("Параметры");
+    app->set_help_flag("-h,--help", "показать эту справку");
+    app->allow_extras();
+    const auto formatter = app->get_formatter();
+    formatter->label("Usage", "Вызов");
+    formatter->label("OPTIONS", "ПАРАМЕТРЫ");
+    formatter->label("Positionals", "Аргументы");
+    formatter->label("REQUIRED", "(обязательно)");
+    formatter->label("TEXT", "ТЕКСТ");
+    formatter->column_width(28);
+    return app;
+}
+
+void reportProblem(CliIo& io, std::string_view name, std::string_view message) {
+    io.err << "partbase " << name << ": " << painted("ошибка", Colour::red, io.errColour) << ": " << message << '\n';
+}
+
+namespace {
+
+std::string usageErrorText(const CLI::ParseError& e) {
+    if (dynamic_cast<const CLI::RequiredError*>(&e) != nullptr) return "не хватает обязательного аргумента";
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr) return "у параметра нет значения";
+    if (dynamic_cast<const CLI::ValidationError*>(&e) != nullptr) return "недопустимое значение параметра";
+    return "неверный вызов";
+}
+
+}  // namespace
+
+// An unknown option or an extra argument is named first: it is most often why a
+// required argument seems missing.
+std::optional<int> parseOptions(CLI::App& app, const std::vector<std::string>& args, CliIo& io) {
+    const std::string name = app.get_name().substr(app.get_name().find(' ') + 1);
+    std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them last first
+    std::string problem;
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        io.out << app.help();
+        return cliExit::success;
+    } catch (const CLI::ParseError& e) {
+        problem = usageErrorText(e) + " (" + e.what() + ")";
+    }
+    const std::vector<std::string> extras = app.remaining();
+    if (!extras.empty()) {
+        const bool option = extras.front().starts_with('-') && extras.front() != "-";
+        problem = (option ? "неизвестный параметр «" : "лишний аргумент «") + extras.front() + "»";
+    }
+    if (problem.empty()) return std::nullopt;
+    reportProblem(io, name, problem);
+    io.err << "Справка: partbase " << name << " --help\n";
+    return cliExit::badUsage;
+}

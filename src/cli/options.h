@@ -1,0 +1,23 @@
+// Options of one subcommand with CLI11, its help and its usage errors in Russian.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/cli_io.h"
+
+// An option parser for `partbase NAME` with Russian labels and a -h/--help flag.
+std::unique_ptr<CLI::App> makeOptions(std::string_view name, std::string_view summary);
+
+// Parses args into app. Nothing when the subcommand is to run; otherwise the exit
+// code: success after --help (the help went to io.out), badUsage after a usage
+// error (the message and a pointer to --help went to io.err).
+std::optional<int> parseOptions(CLI::App& app, const std::vector<std::string>& args, CliIo& io);
+
+// "partbase NAME: ошибка: message" with its line end on io.err, the word for the
+// trouble coloured where colour is wanted.
+void reportProblem(CliIo& io, std::string_view name, std::string_view message);

@@ -1,0 +1,68 @@
+// The table of subcommands and the dispatch on the first word.
+#include "cli/subcommands.h"
+
+#include <algorithm>
+#include <array>
+
+#include "cli/colour.h"
+#include "cli/options.h"
+
+namespace {
+
+int runHelp(const std::vector<std::string>& args, CliIo& io);
+
+constexpr std::array<Subcommand, 1> subcommands{{
+    {"help", "список команд или справка по одной: partbase help КОМАНДА", runHelp},
+}};
+
+const Subcommand* findSubcommand(std::string_view name) {
+    const auto it =
+        std::find_if(subcommands.begin(), subcommands.end(), [&](const Subcommand& s) { return s.name == name; });
+    return it == subcommands.end() ? nullptr : &*it;
+}
+
+void listSubcommands(CliIo& io) {
+    io.out << "Вызов: partbase [КОМАНДА [ПАРАМЕТРЫ]]\n"
+              "Без команды открывает таблицу деталей partbase.dat в текущей папке.\n\n"
+              "Команды:\n";
+    for (const Subcommand& s : subcommands) {
+        std::string name(s.name);
+        name.resize(std::max<std::size_t>(name.size(), 8), ' ');
+        io.out << "  " << painted(name, Colour::bold, io.outColour) << "  " << s.summary << '\n';
+    }
+    io.out << "\nСправка по команде: partbase КОМАНДА --help\n";
+}
+
+int runHelp(const std::vector<std::string>& args, CliIo& io) {
+    if (args.empty() || args.front() == "--help" || args.front() == "-h") {
+        listSubcommands(io);
+        return cliExit::success;
+    }
+    const Subcommand* s = findSubcommand(args.front());
+    if (s == nullptr || args.size() > 1) {
+        reportProblem(
+            io, "help",
+            s == nullptr ? "неизвестная команда «" + args.front() + "»" : "лишний аргумент «" + args[1] + "»");
+        return cliExit::badUsage;
+    }
+    if (s->run == runHelp) {
+        listSubcommands(io);
+        return cliExit::success;
+    }
+    return s->run({"--help"}, io);
+}
+
+}  // namespace
+
+std::span<const Subcommand> subcommandTable() { return subcommands; }
+
+int runCli(const std::vector<std::string>& args, CliIo& io) {
+    if (args.empty() || args.front() == "--help" || args.front() == "-h") return runHelp({}, io);
+    const Subcommand* s = findSubcommand(args.front());
+    if (s == nullptr) {
+        io.err << "partbase: " << painted("ошибка", Colour::red, io.errColour) << ": неизвестная команда «"
+               << args.front() << "»\nСписок команд: partbase help\n";
+        return cliExit::badUsage;
+    }
+    return s->run({args.begin() + 1, args.end()}, io);
+}

@@ -1,0 +1,128 @@
+// The subcommand frame: the list, help on one subcommand, unknown words and
+// options, and colour only where asked for.
+#include "cli/subcommands.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "cli/colour.h"
+#include "cli/options.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+struct CliRun {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+CliRun runWith(const std::vector<std::string>& args, bool colour = false) {
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    CliIo io{in, out, err, colour, colour};
+    const int code = runCli(args, io);
+    return {code, out.str(), err.str()};
+}
+
+TEST(Subcommands, HelpListsEverySubcommandWithItsSummary) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"help"}, {"--help"}, {"-h"}}) {
+        const CliRun run = runWith(args);
+        EXPECT_EQ(run.code, cliExit::success);
+        EXPECT_EQ(run.err, "");
+        for (const Subcommand& s : subcommandTable()) {
+            EXPECT_NE(run.out.find(std::string(s.name)), std::string::npos) << s.name;
+            EXPECT_NE(run.out.find(std::string(s.summary)), std::string::npos) << s.name;
+        }
+    }
+}
+
+TEST(Subcommands, EachSubcommandHasItsHelp) {
+    for (const Subcommand& s : subcommandTable()) {
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{std::string(s.name), "--help"}, {"help", std::string(s.name)}}) {
+            const CliRun run = runWith(args);
+            EXPECT_EQ(run.code, cliExit::success) << s.name;
+            EXPECT_NE(run.out.find("partbase"), std::string::npos) << s.name;
+            EXPECT_EQ(run.err, "") << s.name;
+        }
+    }
+}
+
+TEST(Subcommands, UnknownWordsAreUsageErrors) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string_view message;
+    };
+    const Case cases[] = {
+        {{"frobnicate"}, "partbase: ошибка: неизвестная команда «frobnicate»\nСписок команд: partbase help\n"},
+        {{"help", "frobnicate"}, "partbase help: ошибка: неизвестная команда «frobnicate»\n"},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = runWith(c.args);
+        EXPECT_EQ(run.code, cliExit::badUsage);
+        EXPECT_EQ(run.err, c.message);
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST(Options, UnknownOptionsExtraArgumentsAndMissingValuesAreNamed) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string_view firstLine;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "partbase try: ошибка: неизвестный параметр «--bogus»"},
+        {{"a"s, "b"s}, "partbase try: ошибка: лишний аргумент «b»"},
+        {{"x"s, "--format"s}, "partbase try: ошибка: у параметра нет значения"},
+        {{}, "partbase try: ошибка: не хватает обязательного аргумента"},
+    };
+    for (const Case& c : cases) {
+        const auto options = makeOptions("try", "проба");
+        CLI::App& app = *options;
+        std::string format;
+        std::string file;
+        app.add_option("--format", format, "формат");
+        app.add_option("FILE", file, "файл")->required();
+        std::istringstream in;
+        std::ostringstream out;
+        std::ostringstream err;
+        CliIo io{in, out, err};
+        EXPECT_EQ(parseOptions(app, c.args, io), cliExit::badUsage);
+        EXPECT_TRUE(err.str().starts_with(c.firstLine)) << err.str();
+        EXPECT_NE(err.str().find("Справка: partbase try --help"), std::string::npos);
+    }
+}
+
+TEST(Options, ParsedValuesAndHelpInRussian) {
+    const auto options = makeOptions("try", "проба");
+    CLI::App& app = *options;
+    std::string format = "csv";
+    std::string file;
+    app.add_option("--format", format, "формат");
+    app.add_option("FILE", file, "файл")->required();
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    CliIo io{in, out, err};
+    EXPECT_EQ(parseOptions(app, {"--format", "partdb", "-"}, io), std::nullopt);
+    EXPECT_EQ(format, "partdb");
+    EXPECT_EQ(file, "-");
+    EXPECT_EQ(parseOptions(app, {"--help"}, io), cliExit::success);
+    EXPECT_NE(out.str().find("Вызов: partbase try"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("показать эту справку"), std::string::npos);
+}
+
+TEST(Colour, OnlyWhenWanted) {
+    EXPECT_EQ(painted("ошибка", Colour::red, false), "ошибка");
+    EXPECT_EQ(painted("ошибка", Colour::red, true), "\x1b[31mошибка\x1b[0m");
+    const CliRun run = runWith({"frobnicate"}, true);
+    EXPECT_TRUE(run.err.starts_with("partbase: \x1b[31mошибка\x1b[0m: ")) << run.err;
+    // Not a terminal here: no colour whatever NO_COLOR says.
+    EXPECT_FALSE(colourWanted(-1));
+}
+
+}  // namespace
