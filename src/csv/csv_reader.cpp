@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view byteOrderMark = "\uFEFF";  // in UTF-8
 
 struct Collector {
     CsvTable& table;
