@@ -1,0 +1,204 @@
+// Reading part values: the leading value of the text, its number, prefix and unit.
+#include "bom/part_value.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <string>
+
+#include "text/case_fold.h"
+#include "text/cp866_literal.h"
+
+namespace {
+
+constexpr std::uint8_t resistanceClass = 0;
+constexpr std::uint8_t capacitanceClass = 1;
+constexpr std::uint8_t voltsAmperesClass = 2;
+constexpr std::uint8_t noClass = 255;
+
+struct UnitWord {
+    std::string_view word;  // folded
+    std::uint8_t unitClass;
+};
+
+// Longer words first where one ends another.
+constexpr std::array<UnitWord, 11> UnitWords{{
+    {"ohm", resistanceClass},
+    {"ом"_cp866, resistanceClass},
+    {"r", resistanceClass},
+    {"f", capacitanceClass},
+    {"ф"_cp866, capacitanceClass},
+    {"гн"_cp866, inductanceClass},
+    {"h", inductanceClass},
+    {"v", voltsAmperesClass},
+    {"в"_cp866, voltsAmperesClass},
+    {"a", voltsAmperesClass},
+    {"а"_cp866, voltsAmperesClass},
+}};
+
+// 'm' stands for the letter whose meaning depends on the class.
+constexpr int megaOrMilli = 100;
+
+struct PrefixWord {
+    std::string_view word;  // folded
+    int exponent;
+};
+
+constexpr std::array<PrefixWord, 13> PrefixWords{{
+    {"", 0},
+    {"p", -12},
+    {"п"_cp866, -12},
+    {"n", -9},
+    {"н"_cp866, -9},
+    {"u", -6},
+    {"мк"_cp866, -6},
+    {"m", megaOrMilli},
+    {"м"_cp866, megaOrMilli},
+    {"k", 3},
+    {"к"_cp866, 3},
+    {"g", 9},
+    {"г"_cp866, 9},
+}};
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The folded letters: Latin a-z and Cyrillic а-я.
+bool isLetter(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte >= 'a' && byte <= 'z') || (byte >= 0xA0 && byte <= 0xAF) || (byte >= 0xE0 && byte <= 0xEF);
+}
+
+struct Spelling {
+    std::string mantissa;  // digits with at most one '.'
+    std::string letters;   // prefix and unit, folded
+};
+
+// The leading value: a number, the letters after it (a blank between them allowed),
+// and for the R/K/M code the digits after the letter, which stands for the point.
+// false when the text does not begin with one, or it is glued to more text.
+bool leadingSpelling(std::string_view s, Spelling& out) {
+    std::size_t k = s.find_first_not_of(' ');
+    if (k == std::string_view::npos) return false;
+    bool point = false;
+    while (k < s.size()) {
+        const char c = s[k];
+        if (isDigit(c)) {
+            out.mantissa += c;
+        } else if ((c == '.' || c == ',') && !point && k + 1 < s.size() && isDigit(s[k + 1])) {
+            out.mantissa += '.';
+            point = true;
+        } else {
+            break;
+        }
+        ++k;
+    }
+    if (!out.mantissa.empty()) {
+        std::size_t after = k;
+        while (after < s.size() && s[after] == ' ') ++after;
+        if (after < s.size() && isLetter(s[after])) k = after;
+    }
+    while (k < s.size() && isLetter(s[k])) out.letters += s[k++];
+    if (!point && !out.letters.empty() && k < s.size() && isDigit(s[k])) {
+        // 4k7, 4R7, 2n2, p47: the letter is the point.
+        if (out.mantissa.empty()) out.mantissa = "0";
+        out.mantissa += '.';
+        while (k < s.size() && isDigit(s[k])) out.mantissa += s[k++];
+    }
+    if (out.mantissa.empty()) return false;
+    return k == s.size() || (!isLetter(s[k]) && !isDigit(s[k]));
+}
+
+struct Reading {
+    int exponent = 0;
+    std::uint8_t unitClass = noClass;
+};
+
+// Splits letters into a prefix and a unit; the unit may be missing, then the kind
+// (or, without a kind, the prefix) gives the class.
+bool readLetters(std::string_view letters, PartKind kind, Reading& out) {
+    for (const UnitWord& unit : UnitWords) {
+        for (const PrefixWord& prefix : PrefixWords) {
+            if (letters.size() != prefix.word.size() + unit.word.size() || !letters.starts_with(prefix.word) ||
+                !letters.ends_with(unit.word)) {
+                continue;
+            }
+            // The R of the R/K/M code is the unit itself: 4R7, no prefix before it.
+            if (unit.word == "r" && !prefix.word.empty()) continue;
+            out = {prefix.exponent, unit.unitClass};
+            return true;
+        }
+    }
+    for (const PrefixWord& prefix : PrefixWords) {
+        if (letters != prefix.word) continue;
+        out.exponent = prefix.exponent;
+        switch (kind) {
+            case PartKind::resistor: out.unitClass = resistanceClass; break;
+            case PartKind::capacitor: out.unitClass = capacitanceClass; break;
+            case PartKind::inductor: out.unitClass = inductanceClass; break;
+            case PartKind::none:
+                // Without a kind, kilo and mega are resistances, the small prefixes capacitances.
+                if (prefix.exponent == 0) return false;
+                out.unitClass = prefix.exponent > 0 ? resistanceClass : capacitanceClass;
+                break;
+            default: return false;
+        }
+        // A bare number is a value only for a resistor.
+        return prefix.exponent != 0 || kind == PartKind::resistor;
+    }
+    return false;
+}
+
+// The nominal text of the UnitTable for a value in the class's base unit times ten
+// to the exponent.
+std::string nominalText(const std::string& mantissa, int exponent, std::uint8_t unitClass) {
+    struct Base {
+        std::uint8_t unitClass;
+        int exponent;
+        std::string_view unit;
+    };
+    static constexpr std::array<Base, 7> Bases{{
+        {resistanceClass, 6, "мом"_cp866},
+        {resistanceClass, 3, "ком"_cp866},
+        {resistanceClass, 0, "ом"_cp866},
+        {capacitanceClass, -6, "мкф"_cp866},
+        {capacitanceClass, -9, "нф"_cp866},
+        {capacitanceClass, -12, "пф"_cp866},
+        {voltsAmperesClass, 0, "в"_cp866},
+    }};
+    const Base* chosen = nullptr;
+    for (const Base& base : Bases) {
+        if (base.unitClass != unitClass) continue;
+        if (chosen == nullptr || base.exponent == exponent) chosen = &base;
+    }
+    std::string text = mantissa;
+    if (exponent != chosen->exponent) text += "e" + std::to_string(exponent - chosen->exponent);
+    text += chosen->unit;
+    return text;
+}
+
+}  // namespace
+
+NominalValue readPartValue(std::string_view text, PartKind kind) {
+    const Text folded = foldCase(text);
+    const NominalValue own = parseNominal(folded.view());
+    if (own.ok) return own;
+
+    Spelling spelling;
+    Reading reading;
+    if (!leadingSpelling(folded.view(), spelling) || !readLetters(spelling.letters, kind, reading)) return {};
+    if (reading.exponent == megaOrMilli) reading.exponent = reading.unitClass == resistanceClass ? 6 : -3;
+
+    if (reading.unitClass == inductanceClass) {
+        const RealValue number = parseReal(spelling.mantissa + "e" + std::to_string(reading.exponent));
+        if (!number.ok) return {};
+        return {true, inductanceClass, static_cast<float>(number.value)};
+    }
+    return parseNominal(nominalText(spelling.mantissa, reading.exponent, reading.unitClass));
+}
+
+bool sameValue(const NominalValue& a, const NominalValue& b) {
+    if (!a.ok || !b.ok || a.unitClass != b.unitClass) return false;
+    const float scale = std::max(std::fabs(a.value), std::fabs(b.value));
+    return std::fabs(a.value - b.value) <= scale * 1e-6f;
+}

@@ -1,0 +1,26 @@
+// The value of a part as a bill of materials or a record spells it: «10к», «4,7мкф»
+// and every common Latin form (10k, 4k7, 4R7, 100nF, 2.2M, 22uF/25V, 10k 1%). A text
+// the program's own nominal reading accepts is read that way; any other is rewritten
+// into a nominal text of the UnitTable and read by the same function, so both sides
+// of a comparison agree on what a value is.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "bom/part_kind.h"
+#include "text/nominal.h"
+
+// The UnitTable knows resistance, capacitance and volts/amperes; inductance, which
+// it lacks, is read with the same number reading into a class of its own.
+constexpr std::uint8_t inductanceClass = 3;
+
+// Reads text (code page 866, any case; µ and Ω already spelt u and ohm). The kind
+// decides what a bare number or a lone prefix letter means: ohms for a resistor, so
+// 470 reads; for other kinds a value needs its unit or prefix letter. M is mega for
+// resistances and milli for everything else.
+NominalValue readPartValue(std::string_view text, PartKind kind);
+
+// Same class and the same magnitude to single precision (two spellings of one value
+// round differently by a unit in the last place).
+bool sameValue(const NominalValue& a, const NominalValue& b);
