@@ -1,0 +1,24 @@
+// A bill of materials as read from any of its file formats: one line per group of
+// identical parts, its texts as the file holds them (UTF-8).
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct BomLine {
+    std::string references;  // "R1, R2, R5", "C103-C105,C109"; may be empty
+    std::string value;       // value or part number, as typed
+    std::string partNumber;  // a separate part-number column, when the file has one
+    std::string footprint;
+    long quantity = 0;       // parts on one board
+    int sourceLine = 0;      // line of the file where the row starts; 0 for a schematic
+};
+
+struct BomReadResult {
+    bool ok = false;
+    std::vector<BomLine> lines;
+    std::string error;      // what is missing or wrong, in Russian
+    std::string errorFile;  // the file it is about (a sheet of a schematic, too)
+    int errorLine = 0;      // 0 when the whole file is meant
+    int systemError = 0;    // errno when the file could not be read at all
+};

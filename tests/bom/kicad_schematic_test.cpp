@@ -1,0 +1,102 @@
+// Reading KiCad schematics: flat and hierarchical, KiCad 6 and KiCad 7+ instances.
+#include "bom/kicad_schematic.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bom/sexpr.h"
+#include "support/scratch_folder.h"
+
+namespace {
+
+std::string fixture(const std::string& name) { return std::string(PARTBASE_SOURCE_DIR) + "/tests/bom/fixtures/" + name; }
+
+struct ExpectedLine {
+    std::string references;
+    std::string value;
+    std::string footprint;
+    long quantity;
+};
+
+void expectLines(const BomReadResult& result, const std::vector<ExpectedLine>& expected) {
+    ASSERT_TRUE(result.ok) << result.errorFile << ":" << result.errorLine << ": " << result.error;
+    ASSERT_EQ(result.lines.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        const BomLine& line = result.lines[k];
+        EXPECT_EQ(line.references, expected[k].references) << k;
+        EXPECT_EQ(line.value, expected[k].value) << k;
+        EXPECT_EQ(line.footprint, expected[k].footprint) << k;
+        EXPECT_EQ(line.quantity, expected[k].quantity) << k;
+    }
+}
+
+TEST(KicadSchematic, FlatSheetSkipsPowerExcludedAndUnpopulatedAndCountsUnitsOnce) {
+    expectLines(readKicadSchematic(fixture("amplifier.kicad_sch")),
+                {
+                    {"C1", "100n", "Capacitor_SMD:C_0805", 1},
+                    {"R1, R2", "10k", "Resistor_SMD:R_0805", 2},
+                    {"U1", "LM358", "Package_DIP:DIP-8", 1},
+                });
+}
+
+TEST(KicadSchematic, SheetPlacedTwiceGivesItsPartsUnderEachPlacementsReferences) {
+    expectLines(readKicadSchematic(fixture("stereo.kicad_sch")),
+                {
+                    {"C101, C201", "100n", "Capacitor_SMD:C_0603", 2},
+                    {"J1", "Conn_01x03", "", 1},
+                    {"Q101, Q201", "КТ315Б", "", 2},
+                    {"R101, R201", "4k7", "Resistor_SMD:R_0603", 2},
+                });
+}
+
+TEST(KicadSchematic, OlderFilesKeepTheReferencesInTheRootsInstanceList) {
+    expectLines(readKicadSchematic(fixture("clock6.kicad_sch")),
+                {
+                    {"DD1, DD2", "К176ИЕ5", "", 2},
+                    {"Y1", "32768", "", 1},
+                });
+}
+
+TEST(KicadSchematic, UnreadableFilesNameTheFileAndTheFault) {
+    const BomReadResult broken = readKicadSchematic(fixture("broken.kicad_sch"));
+    EXPECT_FALSE(broken.ok);
+    EXPECT_EQ(broken.errorFile, fixture("broken.kicad_sch"));
+    EXPECT_NE(broken.error.find("файл кончается внутри списка"), std::string::npos) << broken.error;
+
+    ScratchFolder folder;
+    std::ofstream(folder.file("root.kicad_sch"))
+        << "(kicad_sch (uuid \"r\") (sheet (uuid \"s\") (property \"Sheetfile\" \"gone.kicad_sch\")))";
+    const BomReadResult missingSheet = readKicadSchematic(folder.file("root.kicad_sch"));
+    EXPECT_FALSE(missingSheet.ok);
+    EXPECT_EQ(missingSheet.errorFile, folder.file("gone.kicad_sch"));
+    EXPECT_NE(missingSheet.systemError, 0);
+
+    std::ofstream(folder.file("self.kicad_sch"))
+        << "(kicad_sch (uuid \"r\") (sheet (uuid \"s\") (property \"Sheetfile\" \"self.kicad_sch\")))";
+    const BomReadResult selfPlaced = readKicadSchematic(folder.file("self.kicad_sch"));
+    EXPECT_FALSE(selfPlaced.ok);
+    EXPECT_NE(selfPlaced.error.find("вложены слишком глубоко"), std::string::npos) << selfPlaced.error;
+
+    std::ofstream(folder.file("other.kicad_sch")) << "(kicad_pcb (version 20231120))";
+    const BomReadResult board = readKicadSchematic(folder.file("other.kicad_sch"));
+    EXPECT_FALSE(board.ok);
+    EXPECT_NE(board.error.find("kicad_sch"), std::string::npos) << board.error;
+}
+
+TEST(Sexpr, StringsLoseTheirQuotesAndEscapes) {
+    const SexprParse parsed = parseSexpr("(a \"x \\\"y\\\" (z)\" b\n (c 1))");
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    ASSERT_EQ(parsed.root.items.size(), 4u);
+    EXPECT_EQ(parsed.root.head(), "a");
+    EXPECT_EQ(parsed.root.items[1].atom, "x \"y\" (z)");
+    EXPECT_EQ(parsed.root.childValue("c"), "1");
+    EXPECT_EQ(parsed.root.child("c")->line, 2);
+
+    const SexprParse deep = parseSexpr(std::string(100000, '('));
+    EXPECT_FALSE(deep.ok);
+}
+
+}  // namespace
