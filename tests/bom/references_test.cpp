@@ -1,0 +1,38 @@
+// Counting the references of a line.
+#include "bom/references.h"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+namespace {
+
+struct CountCase {
+    std::string_view references;
+    long count;
+    std::string_view first;
+};
+
+const CountCase CountCases[] = {
+    {"R1, R2, R5", 3, "R1"},
+    {"R1-R4", 4, "R1"},
+    {"R1,R2,R3", 3, "R1"},
+    {"R1 R2", 2, "R1"},
+    {"C103-C105,C109-C118", 13, "C103"},
+    {"R4-R1", 4, "R4"},
+    {"R1-4", 4, "R1"},
+    {"U1; U2", 2, "U1"},
+    {"R1-C3", 1, "R1"},  // no run across prefixes: one odd name
+    {" J1 ", 1, "J1"},
+    {"", 0, ""},
+    {" , ", 0, ""},
+};
+
+TEST(References, CountsListsAndRuns) {
+    for (const CountCase& c : CountCases) {
+        EXPECT_EQ(countReferences(c.references), c.count) << c.references;
+        EXPECT_EQ(firstReference(c.references), c.first) << c.references;
+    }
+}
+
+}  // namespace
