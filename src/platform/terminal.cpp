@@ -4,6 +4,7 @@
 // has flushed its own output, so the two never interleave.
 #include "platform/terminal.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -44,6 +45,8 @@ using Clock = std::chrono::steady_clock;
 
 // How long a lone Esc or an unfinished sequence waits for the rest.
 constexpr auto escapeWait = std::chrono::milliseconds(25);
+// How long giving the terminal back waits for a terminal that does not read.
+constexpr auto restoreWait = std::chrono::seconds(1);
 constexpr std::uint8_t noteAttribute = 0x4F;  // white on red
 
 // Terminfo key strings, each with the bytes xterm sends for the same key. The
@@ -72,13 +75,50 @@ constexpr TerminfoKey TerminfoKeys[] = {
     {"kpMUL", "\x1bOj"},
 };
 
+// Every write to the terminal, ours and curses's, is marked, so a signal that
+// comes while the terminal does not take output is still acted on.
+struct TerminalWrite {
+    TerminalWrite() { markTerminalWrite(true); }
+    ~TerminalWrite() { markTerminalWrite(false); }
+    TerminalWrite(const TerminalWrite&) = delete;
+    TerminalWrite& operator=(const TerminalWrite&) = delete;
+};
+
 void writeAll(std::string_view bytes) {
+    TerminalWrite writing;
     while (!bytes.empty()) {
         ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return;  // a terminal gone away: nothing more to tell it
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
+}
+
+// Writes what the terminal takes by the deadline; false when it did not take it
+// all (it does not read, or it is gone).
+bool writeBefore(std::string_view bytes, Clock::time_point deadline) {
+    TerminalWrite writing;
+    const int flags = ::fcntl(STDOUT_FILENO, F_GETFL);
+    if (flags < 0 || ::fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK) != 0) return false;
+    while (!bytes.empty()) {
+        ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (n == 0 || errno != EAGAIN || left <= 0) break;
+        pollfd out{STDOUT_FILENO, POLLOUT, 0};
+        ::poll(&out, 1, static_cast<int>(left));
+    }
+    ::fcntl(STDOUT_FILENO, F_SETFL, flags);
+    return bytes.empty();
+}
+
+void sendCursesOutput() {
+    TerminalWrite writing;
+    ::doupdate();
 }
 
 std::string terminfoString(const char* cap) {
@@ -238,17 +278,23 @@ void TerminalConsole::Impl::start() {
     // Curses's own start (the alternate screen) goes out before the modes.
     ::werase(stdscr);
     ::wnoutrefresh(stdscr);
-    ::doupdate();
+    sendCursesOutput();
     writeAll(enterModes(profile));
 }
 
+// A terminal that takes none of the modes' undoing within the wait does not read:
+// curses's own ending would wait for it for ever, so only the settings go back.
 void TerminalConsole::Impl::leave() {
-    disarmEmergencyRestore();
     std::string s;
     if (mouse) s += mouseReporting(false);
     s += leaveModes(profile);
-    writeAll(s);
-    ::endwin();
+    if (writeBefore(s, Clock::now() + restoreWait)) {
+        TerminalWrite writing;
+        ::endwin();
+    } else {
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &found);
+    }
+    disarmEmergencyRestore();
     active = false;
 }
 
@@ -304,7 +350,7 @@ void TerminalConsole::Impl::repaint() {
         draw(last);
     } else {
         ::wnoutrefresh(stdscr);
-        ::doupdate();
+        sendCursesOutput();
     }
 }
 
@@ -353,6 +399,7 @@ void TerminalConsole::Impl::draw(const TextScreen& screen) {
     repaintAll = false;
 
     // The terminal cursor: hidden before the frame goes out, shown after it.
+    TerminalWrite writing;
     bool show = screen.cursorShown && screen.cursorRow() <= layout.rows && screen.cursorColumn() <= layout.columns;
     ::leaveok(stdscr, show ? FALSE : TRUE);
     if (show) ::wmove(stdscr, screen.cursorRow() - 1, screen.cursorColumn() - 1);
@@ -439,6 +486,9 @@ void TerminalConsole::present(const TextScreen& screen) {
     Impl& s = *impl_;
     if (s.finished) return;
     s.collectSignals();
+    // Ending: the next wait gives up, and a terminal that does not read must not
+    // hold the program in a frame first.
+    if (s.pending.terminate != 0 || s.pending.interrupt) return;
     if (s.pending.resize) {
         s.pending.resize = false;
         s.takeSize();

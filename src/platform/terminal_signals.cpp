@@ -1,5 +1,6 @@
-// Handlers do async-signal-safe work only: atomic stores, write(), tcsetattr(),
-// raise(). The emergency string is copied into a fixed buffer before it is armed.
+// Handlers do async-signal-safe work only: atomic stores, write(), fcntl(),
+// tcflush(), tcsetattr(), sigaction(), sigprocmask(), raise(). The emergency
+// string is copied into a fixed buffer before it is armed.
 #include "platform/terminal_signals.h"
 
 #include <fcntl.h>
@@ -13,12 +14,22 @@
 #include <cstring>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
 
 namespace {
 
 constexpr std::array RecordedSignals = {SIGWINCH, SIGINT, SIGTSTP, SIGCONT, SIGTERM, SIGHUP};
-constexpr std::array CrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr std::size_t HandledCount = RecordedSignals.size() + CrashSignals.size();
+// The other signals whose default action ends the process and that no fault
+// raises: the loop ends by them as by SIGTERM. The real-time signals are added at
+// run time.
+constexpr std::array EndingSignals = {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                                      SIGXCPU, SIGIO,   SIGPWR,  SIGSTKFLT};
+// Sent by the kernel for a write past the file size limit or into a pipe nobody
+// reads, they are ignored, so the write fails with an error the program reports;
+// sent by a process, they end the program like the others.
+constexpr std::array WriteErrorSignals = {SIGXFSZ, SIGPIPE};
+constexpr std::array CrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
+constexpr int signalSlots = 65;  // signal numbers 1..SIGRTMAX
 
 struct SignalRecord {
     std::atomic<bool> resize{false};
@@ -29,7 +40,12 @@ struct SignalRecord {
     int wakeRead = -1;
     std::atomic<int> wakeWrite{-1};
     bool installed = false;
-    std::array<struct sigaction, HandledCount> previous{};
+    std::array<struct sigaction, signalSlots> previous{};
+    std::array<bool, signalSlots> ours{};
+
+    // Set while the back end writes to the terminal: a write to a terminal that
+    // does not read never returns, so the loop cannot act on what comes then.
+    std::atomic<bool> writing{false};
 
     std::atomic<bool> armed{false};
     std::array<char, 1024> reset{};
@@ -42,7 +58,43 @@ struct SignalRecord {
 
 SignalRecord record;
 
-void recordSignal(int sig) {
+// Writes the reset string without blocking and puts back the saved settings. Output
+// the terminal has not taken is discarded first when the reset does not fit behind
+// it; a terminal that takes nothing at all gets only its settings back.
+void emergencyRestore() {
+    if (!record.armed.exchange(false)) return;
+    const int flags = ::fcntl(STDOUT_FILENO, F_GETFL);
+    if (flags >= 0) ::fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK);
+    std::size_t done = 0;
+    bool flushed = false;
+    while (done < record.resetLength) {
+        ssize_t n = ::write(STDOUT_FILENO, record.reset.data() + done, record.resetLength - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN && !flushed) {
+            ::tcflush(STDOUT_FILENO, TCOFLUSH);
+            flushed = true;
+            continue;
+        }
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    if (flags >= 0) ::fcntl(STDOUT_FILENO, F_SETFL, flags);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &record.saved);
+}
+
+// Ends the process by sig at once, as its default action does.
+void endBySignal(int sig) {
+    ::signal(sig, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    ::raise(sig);
+}
+
+void recordSignal(int sig, siginfo_t* info, void*) {
+    const bool fromKernel = info != nullptr && info->si_code > 0;
+    if ((sig == SIGXFSZ || sig == SIGPIPE) && fromKernel) return;
     int savedErrno = errno;
     switch (sig) {
     case SIGWINCH:
@@ -59,6 +111,11 @@ void recordSignal(int sig) {
         break;
     default:
         record.terminate = sig;
+        // Stuck in a write the terminal does not take, the loop would never see it.
+        if (record.writing) {
+            emergencyRestore();
+            endBySignal(sig);
+        }
         break;
     }
     int fd = record.wakeWrite.load();
@@ -70,21 +127,11 @@ void recordSignal(int sig) {
 }
 
 void restoreAfterCrash(int sig, siginfo_t* info, void*) {
-    if (record.armed.exchange(false)) {
-        std::size_t done = 0;
-        while (done < record.resetLength) {
-            ssize_t n = ::write(STDOUT_FILENO, record.reset.data() + done, record.resetLength - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            done += static_cast<std::size_t>(n);
-        }
-        ::tcsetattr(STDIN_FILENO, TCSANOW, &record.saved);
-    }
+    emergencyRestore();
     // The action found at installation (the default, or a sanitizer's report) takes
     // over: a fault comes again when the failing instruction runs again on return;
     // a signal sent by kill or raise is sent once more.
-    for (std::size_t i = 0; i < CrashSignals.size(); ++i)
-        if (CrashSignals[i] == sig) ::sigaction(sig, &record.previous[RecordedSignals.size() + i], nullptr);
+    ::sigaction(sig, &record.previous[static_cast<std::size_t>(sig)], nullptr);
     if (info == nullptr || info->si_code <= 0) ::raise(sig);
 }
 
@@ -100,6 +147,14 @@ void installHandler(int sig, void (*handler)(int), int flags, struct sigaction* 
     install(sig, sa, previous);
 }
 
+void installRecorder(int sig) {
+    struct sigaction sa {};
+    sa.sa_sigaction = recordSignal;
+    sa.sa_flags = SA_SIGINFO | SA_RESTART;
+    install(sig, sa, &record.previous[static_cast<std::size_t>(sig)]);
+    record.ours[static_cast<std::size_t>(sig)] = true;
+}
+
 void useCrashStack() {
     stack_t current{};
     if (::sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE)) return;  // one is set already
@@ -107,6 +162,12 @@ void useCrashStack() {
     stack.ss_sp = record.crashStack.data();
     stack.ss_size = record.crashStack.size();
     ::sigaltstack(&stack, nullptr);
+}
+
+std::vector<int> endingSignals() {
+    std::vector<int> all(EndingSignals.begin(), EndingSignals.end());
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX && sig < signalSlots; ++sig) all.push_back(sig);
+    return all;
 }
 
 }  // namespace
@@ -119,32 +180,42 @@ int installTerminalSignals() {
     record.wakeWrite = fds[1];
     record.resize = record.interrupt = record.stop = record.resumed = false;
     record.terminate = 0;
+    record.ours = {};
     useCrashStack();
-    std::size_t i = 0;
-    for (int sig : RecordedSignals) installHandler(sig, recordSignal, SA_RESTART, &record.previous[i++]);
+    auto slot = [](int sig) { return static_cast<std::size_t>(sig); };
+    for (int sig : RecordedSignals) installRecorder(sig);
+    for (int sig : WriteErrorSignals) installRecorder(sig);
+    for (int sig : endingSignals()) {
+        // One that is ignored or handled already (by whoever started the program) stays so.
+        struct sigaction found {};
+        if (::sigaction(sig, nullptr, &found) == 0 && found.sa_handler == SIG_DFL) installRecorder(sig);
+    }
     for (int sig : CrashSignals) {
         struct sigaction sa {};
         sa.sa_sigaction = restoreAfterCrash;
         sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
-        install(sig, sa, &record.previous[i++]);
+        install(sig, sa, &record.previous[slot(sig)]);
+        record.ours[slot(sig)] = true;
     }
-    ::signal(SIGPIPE, SIG_IGN);
-    ::signal(SIGXFSZ, SIG_IGN);
     record.installed = true;
     return record.wakeRead;
 }
 
 void removeTerminalSignals() {
     if (!record.installed) return;
-    std::size_t i = 0;
-    for (int sig : RecordedSignals) ::sigaction(sig, &record.previous[i++], nullptr);
-    for (int sig : CrashSignals) ::sigaction(sig, &record.previous[i++], nullptr);
+    for (int sig = 1; sig < signalSlots; ++sig)
+        if (record.ours[static_cast<std::size_t>(sig)])
+            ::sigaction(sig, &record.previous[static_cast<std::size_t>(sig)], nullptr);
+    record.ours = {};
+    for (int sig : WriteErrorSignals) ::signal(sig, SIG_IGN);
     int writeEnd = record.wakeWrite.exchange(-1);
     ::close(writeEnd);
     ::close(record.wakeRead);
     record.wakeRead = -1;
     record.installed = false;
 }
+
+void markTerminalWrite(bool writing) { record.writing = writing; }
 
 void armEmergencyRestore(std::string_view reset, const termios& saved) {
     record.armed = false;

@@ -12,48 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "support/pty_session.h"
-#include "support/scratch_folder.h"
+#include "e2e/program_fixture.h"
 #include "text/cp866_literal.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-std::vector<char> readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class ProgramTest : public ::testing::Test {
-protected:
-    ProgramTest() {
-        fs::copy_file(fs::path(PARTBASE_SOURCE_DIR) / "examples/partbase.dat", database());
-    }
-    fs::path database() const { return dir / "partbase.dat"; }
-
-    // Starts the program on the folder and waits for the table.
-    void start(const Environment& env = {}, int rows = 25, int columns = 80) {
-        pty.start({PARTBASE_BINARY}, dir.string(), env, rows, columns);
-        ASSERT_TRUE(pty.waitForText("0 / 300")) << pty.screenText();
-        pty.settle();  // the whole first frame
-    }
-    bool statusShows(const std::string& text) {
-        return pty.waitFor([&] { return pty.rowText(1).find(text) != std::string::npos; });
-    }
-    void quit() {
-        pty.send("\x1b");
-        ASSERT_TRUE(pty.waitForText("Хотите закончить работу ? (0/1)")) << pty.screenText();
-        pty.send("1\r");
-        const auto status = pty.waitExit();
-        ASSERT_TRUE(status.has_value());
-        EXPECT_EQ(*status, ExitStatus::exited(0));
-    }
-
-    ScratchFolder folder;
-    fs::path dir{folder.path()};
-    PtySession pty;
-};
 
 TEST_F(ProgramTest, StartsOnTheSampleWithTheTableInItsColours) {
     start();

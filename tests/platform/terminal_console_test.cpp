@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/terminal.h"
 #include "support/pty_session.h"
@@ -379,11 +380,11 @@ struct SignalCase {
 };
 
 TEST_F(TerminalConsoleTest, SignalsEndTheWaitAndRestore) {
-    const SignalCase cases[] = {
-        {SIGTERM, terminatedExit + SIGTERM},
-        {SIGHUP, terminatedExit + SIGHUP},
-        {SIGINT, breakExit},
-    };
+    std::vector<SignalCase> cases = {{SIGINT, breakExit}};
+    // Every signal whose default action ends the process and that no fault raises.
+    for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO, SIGPWR, SIGPIPE, SIGXFSZ,
+                    SIGSTKFLT, SIGRTMIN, SIGRTMIN + 5, SIGRTMAX})
+        cases.push_back({sig, terminatedExit + sig});
     for (const SignalCase& c : cases) {
         PtySession s;
         s.startFunction(runDriver);

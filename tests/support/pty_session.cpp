@@ -114,6 +114,7 @@ struct PtySession::Impl {
     bool cursorVisible = true;
     bool alternateScreen = false;
     bool endOfOutput = false;  // the terminal's other side is closed
+    bool reading = true;
     std::string received;
     std::optional<ExitStatus> status;
 
@@ -144,7 +145,7 @@ struct PtySession::Impl {
     // Waits up to timeoutMs for output and feeds all that is there to the
     // emulator; returns the number of bytes read.
     std::size_t pump(int timeoutMs) {
-        if (endOfOutput || master < 0) {
+        if (endOfOutput || master < 0 || !reading) {
             if (timeoutMs > 0) std::this_thread::sleep_for(milliseconds(timeoutMs));
             return 0;
         }
@@ -380,13 +381,15 @@ std::optional<ExitStatus> PtySession::waitExit(std::chrono::milliseconds timeout
     // terminal; the end of output comes after it (unless a child of the program
     // keeps the terminal open).
     auto drainDeadline = Clock::now() + milliseconds(2000);
-    while (!impl_->endOfOutput && Clock::now() < drainDeadline) impl_->pump(10);
+    while (impl_->reading && !impl_->endOfOutput && Clock::now() < drainDeadline) impl_->pump(10);
     return impl_->status;
 }
 
 void PtySession::kill(int signal) {
     if (impl_->pid > 0 && !impl_->status) ::kill(impl_->pid, signal);
 }
+
+void PtySession::setReading(bool on) { impl_->reading = on; }
 
 pid_t PtySession::pid() const { return impl_->pid; }
 const std::string& PtySession::received() const { return impl_->received; }

@@ -96,6 +96,9 @@ public:
     // The program's end, or nothing when it is still running after timeout.
     std::optional<ExitStatus> waitExit(std::chrono::milliseconds timeout = defaultTimeout);
     void kill(int signal = SIGKILL);
+    // Whether the terminal reads what the program writes. While it does not, the
+    // output piles up in the pseudo-terminal until the program's writes block.
+    void setReading(bool on);
     pid_t pid() const;
     // Everything the program wrote to the terminal so far, and its length.
     const std::string& received() const;
