@@ -1,7 +1,6 @@
 // partbase: the inventory of electronic parts kept in partbase.dat in the current
 // folder. main wires the terminal to one set of program state and runs the loop;
 // every way out restores the terminal first, then reports, then exits.
-#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -9,6 +8,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/colour.h"
@@ -16,32 +16,43 @@
 #include "db/run_time_stop.h"
 #include "platform/clock.h"
 #include "platform/cp866.h"
+#include "platform/program_locale.h"
 #include "platform/terminal.h"
 #include "shell/main_loop.h"
+#include "text/cp866_literal.h"
 
 namespace {
 
 // Out of memory after start-up is a heap overflow stop, like a failed allocation.
-const RunTimeStop heapOverflowStop{stopCode::heapOverflow, 0x0A00, 0x0001, "out of memory"};
+const RunTimeStop heapOverflowStop{stopCode::heapOverflow, 0x0A00, 0x0001, std::string("не хватает памяти"_cp866), ""};
+
+// One line on standard error: "partbase: ", the file if any, the code page 866
+// text in the locale's encoding.
+void tell(std::string_view cp866, const std::string& file = {}) {
+    std::string line = "partbase: ";
+    if (!file.empty()) line += file + ": ";
+    line += cp866ToLocale(cp866);
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
 
 int runTimeStop(TerminalConsole& console, const RunTimeStop& stop) {
     console.restore();
     std::fputs(runTimeStopMessage(stop).c_str(), stdout);
     std::fflush(stdout);
-    std::fprintf(stderr, "partbase: %s\n", stop.reason.c_str());
+    tell(stop.reason, stop.file);
     return stop.code;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::setlocale(LC_ALL, "");
+    setProgramLocale();
     if (argc > 1) {
         CliIo io{std::cin, std::cout, std::cerr, colourWanted(1), colourWanted(2)};
         return runCli(std::vector<std::string>(argv + 1, argv + argc), io);
     }
     if (!TerminalConsole::available()) {
-        std::fprintf(stderr, "partbase: standard input and output must be a terminal\n");
+        tell("стандартные ввод и вывод должны быть терминалом"_cp866);
         return 1;
     }
 
@@ -52,7 +63,7 @@ int main(int argc, char** argv) {
     try {
         console = std::make_unique<TerminalConsole>();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "partbase: %s\n", e.what());
+        tell(e.what());
         return 1;
     }
 

@@ -51,8 +51,8 @@ constexpr std::size_t loadLimitBytes = static_cast<std::size_t>(tableSlots) * re
 // Records staged per write call while saving.
 constexpr std::size_t recordsPerWrite = 585;  // 65520 bytes
 
-[[noreturn]] void stop(int code, std::uint16_t offset, const std::string& path, const std::string& what) {
-    throw RunTimeStop{code, loadSegment, offset, path + ": " + what};
+[[noreturn]] void stop(int code, std::uint16_t offset, const std::string& path, std::string_view what) {
+    throw RunTimeStop{code, loadSegment, offset, std::string(what), path};
 }
 
 mode_t defaultFileMode() {
@@ -102,12 +102,12 @@ void loadDatabase(PartTable& table, const std::string& path) {
     FileDescriptor file(::open(path.c_str(), O_RDWR | O_CLOEXEC));
     if (!file.isOpen()) {
         const int error = errno;
-        stop(error, openOffset, path, std::string("cannot open for reading and writing: ") + std::strerror(error));
+        stop(error, openOffset, path, std::string("не открывается для чтения и записи: "_cp866) + systemErrorPhrase(error));
     }
     struct stat st {};
     if (::fstat(file.get(), &st) != 0) {
         const int error = errno;
-        stop(stopCode::diskRead, readErrorOffset, path, std::string("cannot read: ") + std::strerror(error));
+        stop(stopCode::diskRead, readErrorOffset, path, std::string("не читается: "_cp866) + systemErrorPhrase(error));
     }
     const std::size_t capacity = std::min(static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)), loadLimitBytes);
 
@@ -115,11 +115,11 @@ void loadDatabase(PartTable& table, const std::string& path) {
     try {
         buffer = std::make_unique_for_overwrite<unsigned char[]>(std::max<std::size_t>(capacity, 1));
     } catch (const std::bad_alloc&) {
-        stop(stopCode::heapOverflow, allocationOffset, path, "out of memory for the records");
+        stop(stopCode::heapOverflow, allocationOffset, path, "не хватает памяти для записей"_cp866);
     }
     const ReadResult read = readFully(file.get(), buffer.get(), capacity);
     if (read.error != 0) {
-        stop(stopCode::diskRead, readErrorOffset, path, std::string("read error: ") + std::strerror(read.error));
+        stop(stopCode::diskRead, readErrorOffset, path, std::string("ошибка чтения: "_cp866) + systemErrorPhrase(read.error));
     }
     file.close();
 
@@ -139,14 +139,14 @@ void loadDatabase(PartTable& table, const std::string& path) {
         }
     } catch (const std::bad_alloc&) {
         stop(stopCode::heapOverflow, allocationOffset, path,
-             "out of memory after " + std::to_string(table.count) + " records");
+             std::string("не хватает памяти после записи "_cp866) + std::to_string(table.count));
     }
     if (bytes / recordSize > static_cast<std::size_t>(maxRecords)) {
-        stop(stopCode::rangeCheck, tooManyOffset, path, "more than 9999 records");
+        stop(stopCode::rangeCheck, tooManyOffset, path, "больше 9999 записей"_cp866);
     }
     if (bytes % recordSize != 0) {
         stop(stopCode::diskRead, shortRecordOffset, path,
-             "the last record is short (" + std::to_string(bytes) + " bytes is not a multiple of 112)");
+             std::string("последняя запись неполная (размер "_cp866) + std::to_string(bytes) + std::string(" байт не кратен 112)"_cp866));
     }
 }
 

@@ -34,6 +34,8 @@
 #include "platform/terminal_modes.h"
 #include "platform/terminal_signals.h"
 #include "platform/terminal_view.h"
+#include "platform/terminfo_entry.h"
+#include "text/cp866_literal.h"
 
 // Functions only: the curses macros (timeout, clear, erase, move ...) would clash.
 #define NCURSES_NOMACROS
@@ -48,6 +50,7 @@ constexpr auto escapeWait = std::chrono::milliseconds(25);
 // How long giving the terminal back waits for a terminal that does not read.
 constexpr auto restoreWait = std::chrono::seconds(1);
 constexpr std::uint8_t noteAttribute = 0x4F;  // white on red
+constexpr const char* fallbackTerminal = "xterm-256color";
 
 // Terminfo key strings, each with the bytes xterm sends for the same key. The
 // decoder's tables hold what the common terminals were measured to send, and
@@ -179,7 +182,7 @@ std::array<wchar_t, 256> glyphTable() {
 }
 
 std::wstring smallTerminalNote() {
-    std::wstring russian = L"Окно мало: нужно 80x24";
+    std::wstring russian = L"Окно слишком мало: нужно не меньше 80×24";
     return std::all_of(russian.begin(), russian.end(), showable) ? russian : L"Too small: need 80x24";
 }
 
@@ -231,21 +234,33 @@ struct TerminalConsole::Impl {
 
 void TerminalConsole::Impl::start() {
     std::fflush(stdout);
-    curses = ::newterm(nullptr, stdout, stdin);
-    if (curses == nullptr) {
-        const char* term = std::getenv("TERM");
-        throw std::runtime_error(std::string("the terminal type \"") + (term ? term : "") +
-                                 "\" is not known to terminfo");
+    const char* termVariable = std::getenv("TERM");
+    const std::string term = termVariable ? termVariable : "";
+    const char* type = nullptr;  // TERM's own
+    if (!terminfoKnows(term)) {
+        // No terminfo entry: a terminal newer than the host's terminfo. Terminals
+        // today send and understand what xterm does; this one is taken as xterm.
+        if (!terminfoKnows(fallbackTerminal))
+            throw std::runtime_error(std::string("тип терминала \""_cp866) + term +
+                                     std::string("\" не описан в terminfo, и xterm-256color тоже"_cp866));
+        const std::string notice = "partbase: " +
+                                   cp866ToLocale(std::string("тип терминала \""_cp866) + term +
+                                                 std::string("\" не описан в terminfo, работаю как с xterm-256color"_cp866)) +
+                                   "\n";
+        (void)!::write(STDERR_FILENO, notice.data(), notice.size());
+        type = fallbackTerminal;
     }
+    curses = ::newterm(type, stdout, stdin);
+    if (curses == nullptr)
+        throw std::runtime_error(std::string("терминал \""_cp866) + term + std::string("\" не удалось открыть"_cp866));
     ::set_term(curses);
     if (terminfoString("cup").empty()) {
         // A terminal that cannot place the cursor cannot show a table.
         ::endwin();
         ::delscreen(curses);
         curses = nullptr;
-        const char* term = std::getenv("TERM");
-        throw std::runtime_error(std::string("the terminal type \"") + (term ? term : "") +
-                                 "\" cannot place the cursor");
+        throw std::runtime_error(std::string("терминал \""_cp866) + term +
+                                 std::string("\" не умеет ставить курсор в нужное место экрана"_cp866));
     }
     profile = terminalProfile(::termname(), readTerminfoStrings(), terminalPlace());
     armEmergencyRestore(emergencyReset(profile), found);
@@ -462,9 +477,9 @@ void TerminalConsole::Impl::read() {
 bool TerminalConsole::available() { return ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO); }
 
 TerminalConsole::TerminalConsole() : impl_(std::make_unique<Impl>()) {
-    if (!available()) throw std::runtime_error("standard input and output are not a terminal");
+    if (!available()) throw std::runtime_error(std::string("стандартные ввод и вывод должны быть терминалом"_cp866));
     Impl& s = *impl_;
-    if (::tcgetattr(STDIN_FILENO, &s.found) != 0) throw std::runtime_error("the terminal settings cannot be read");
+    if (::tcgetattr(STDIN_FILENO, &s.found) != 0) throw std::runtime_error(std::string("не читаются настройки терминала"_cp866));
     s.wakeFd = installTerminalSignals();
     try {
         s.start();
@@ -556,7 +571,7 @@ std::optional<InputEvent> TerminalConsole::nextEvent(int timeoutMs) {
         }
         pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {s.wakeFd, POLLIN, 0}};
         int ready = ::poll(fds, 2, wait);
-        if (ready < 0 && errno != EINTR) throw std::runtime_error("waiting for input failed");
+        if (ready < 0 && errno != EINTR) throw std::runtime_error(std::string("ошибка ожидания ввода"_cp866));
         if (ready > 0 && fds[0].revents != 0) s.read();
     }
 }

@@ -24,9 +24,11 @@ public:
     // Whether standard input and output are a terminal, as the console needs.
     static bool available();
 
-    // Takes over the terminal (setlocale must have been done). Throws
-    // std::runtime_error with a plain message when it cannot (no terminal, a
-    // terminal type terminfo does not know), leaving the terminal untouched.
+    // Takes over the terminal (setlocale must have been done). A terminal type
+    // terminfo does not know is taken as xterm-256color, which standard error says
+    // once. Throws std::runtime_error with a plain message in code page 866 when
+    // it cannot (no terminal, a terminal that cannot place the cursor), leaving
+    // the terminal untouched.
     TerminalConsole();
     ~TerminalConsole() override;
     TerminalConsole(const TerminalConsole&) = delete;

@@ -2,6 +2,7 @@
 // stops with its code, and a save that fails on a real failing condition leaves the
 // old file as it was and no stray file behind.
 #include "db/database_file.h"
+#include "db/system_error_text.h"
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -158,7 +159,7 @@ TEST_P(LoadStops, WithItsCodeAfterTheWholeRecords) {
     const std::optional<RunTimeStop> stop = loadStop(folder.file("partbase.dat"), table);
     ASSERT_TRUE(stop.has_value()) << c.what;
     EXPECT_EQ(stop->code, c.code);
-    EXPECT_NE(stop->reason.find(folder.file("partbase.dat")), std::string::npos) << stop->reason;
+    EXPECT_EQ(stop->file, folder.file("partbase.dat"));
     ASSERT_EQ(table.count, c.countAfter);
     for (int i = 0; i < table.count; ++i) ASSERT_EQ(imageOf(table.at(i)), images[static_cast<std::size_t>(i)]);
 }
@@ -176,8 +177,8 @@ TEST(LoadDatabase, MissingFileStopsWithTwoNamingFileAndCause) {
     const std::optional<RunTimeStop> stop = loadStop(folder.file("partbase.dat"), table);
     ASSERT_TRUE(stop.has_value());
     EXPECT_EQ(stop->code, stopCode::fileNotFound);
-    EXPECT_NE(stop->reason.find(folder.file("partbase.dat")), std::string::npos);
-    EXPECT_NE(stop->reason.find(std::strerror(ENOENT)), std::string::npos) << stop->reason;
+    EXPECT_EQ(stop->file, folder.file("partbase.dat"));
+    EXPECT_NE(stop->reason.find(systemErrorPhrase(ENOENT)), std::string::npos) << stop->reason;
     EXPECT_EQ(table.count, 0);
 }
 
@@ -230,8 +231,8 @@ TEST(LoadDatabase, EachFailureSiteHasItsOwnLocation) {
 }
 
 TEST(RunTimeStopMessage, CodeInDecimalLocationInFourHexDigitsEach) {
-    EXPECT_EQ(runTimeStopMessage({2, 0x0A31, 0x0042, "x"}), "Runtime error 2 at 0A31:0042.\n");
-    EXPECT_EQ(runTimeStopMessage({201, 0xBEEF, 0x000F, ""}), "Runtime error 201 at BEEF:000F.\n");
+    EXPECT_EQ(runTimeStopMessage({2, 0x0A31, 0x0042, "x", "partbase.dat"}), "Runtime error 2 at 0A31:0042.\n");
+    EXPECT_EQ(runTimeStopMessage({201, 0xBEEF, 0x000F, "", ""}), "Runtime error 201 at BEEF:000F.\n");
 }
 
 TEST(StampRecord, WritesYearOffsetHourDayMonth) {

@@ -128,7 +128,7 @@ protected:
     void start(const Environment& env = {}, int rows = 25, int columns = 80) {
         session.startFunction(runDriver, env, rows, columns);
         ASSERT_TRUE(session.waitFor([&] {
-            return session.contains("row 24") || session.contains("Окно мало") || session.contains("Too small");
+            return session.contains("row 24") || session.contains("Окно слишком мало") || session.contains("Too small");
         })) << session.screenText();
     }
     // Sends bytes and waits for the driver to show event number n as text.
@@ -342,7 +342,7 @@ TEST_F(TerminalConsoleTest, RepaintsOnResizeAndNotesASmallTerminal) {
     EXPECT_EQ(session.rowText(1).substr(session.rowText(1).size() - 21), "E" + std::string(20, ' '));
 
     session.resize(20, 60);
-    ASSERT_TRUE(session.waitFor([&] { return session.rowText(20).starts_with("Окно мало: нужно 80x24"); }))
+    ASSERT_TRUE(session.waitFor([&] { return session.rowText(20).starts_with("Окно слишком мало: нужно не меньше 80×24"); }))
         << session.screenText();
     EXPECT_TRUE(session.rowText(1).starts_with("Привет"));
     EXPECT_TRUE(session.rowText(19).starts_with("row 19"));
@@ -350,13 +350,13 @@ TEST_F(TerminalConsoleTest, RepaintsOnResizeAndNotesASmallTerminal) {
 
     session.resize(25, 80);
     ASSERT_TRUE(session.waitFor([&] { return session.rowText(25).starts_with("row 25"); })) << session.screenText();
-    EXPECT_FALSE(session.contains("Окно мало"));
+    EXPECT_FALSE(session.contains("Окно слишком мало"));
     EXPECT_TRUE(session.rowText(20).starts_with(std::string(80, ' ')));
 }
 
 TEST_F(TerminalConsoleTest, StartsInASmallTerminal) {
     start({}, 10, 40);
-    EXPECT_TRUE(session.rowText(10).starts_with("Окно мало: нужно 80x24")) << session.screenText();
+    EXPECT_TRUE(session.rowText(10).starts_with("Окно слишком мало: нужно не меньше 80×24")) << session.screenText();
     EXPECT_TRUE(session.rowText(1).starts_with("Привет"));
 }
 
