@@ -22,9 +22,9 @@ int main(int argc, char** argv) {
     PartTable table;
     for (long i = 0; i < n; ++i) {
         const auto& kind = catalog::partKinds[static_cast<std::size_t>(rng.below(std::size(catalog::partKinds)))];
-        auto record = std::make_unique<PartRecord>(catalog::makePart(kind, rng.next(), rng));
-        record->setMarked(rng.below(50) == 0);
-        table.records[static_cast<std::size_t>(table.count++)] = std::move(record);
+        PartRecord record = catalog::makePart(kind, rng.next(), rng);
+        record.setMarked(rng.below(50) == 0);
+        table.append(record);
     }
     const SaveResult result = saveDatabase(table, path);
     if (!result.ok) {

@@ -17,6 +17,6 @@ int main(int argc, char** argv) {
                      result.error);
         return 1;
     }
-    std::printf("%s: %d parts\n", path.c_str(), table.count);
+    std::printf("%s: %d parts\n", path.c_str(), table.count());
     return 0;
 }

@@ -253,9 +253,9 @@ inline void fillSample(PartTable& table) {
     Rng rng{20260101};
     for (std::size_t kind = 0; kind < std::size(partKinds); ++kind) {
         for (int pick = 0; pick < samplePartsPerKind[kind]; ++pick) {
-            auto record = std::make_unique<PartRecord>(makePart(partKinds[kind], static_cast<std::size_t>(pick), rng));
-            record->setMarked((table.count + 1) % sampleMarkEvery == 0);
-            table.records[static_cast<std::size_t>(table.count++)] = std::move(record);
+            PartRecord record = makePart(partKinds[kind], static_cast<std::size_t>(pick), rng);
+            record.setMarked((table.count() + 1) % sampleMarkEvery == 0);
+            table.append(record);
         }
     }
 }

@@ -1,5 +1,5 @@
 // Loading and saving 9999 records, and the floor for the load: reading the same
-// file into one buffer. The load may take at most three times the floor.
+// file into one buffer. The load may take at most 1.5 times the floor.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "db/bench_parts.h"
 #include "db/database_file.h"
+#include "support/bench_parts.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ void loadDatabase9999(benchmark::State& state) {
     for (auto _ : state) {
         auto table = std::make_unique<PartTable>();
         loadDatabase(*table, file.path);
-        benchmark::DoNotOptimize(table->count);
+        benchmark::DoNotOptimize(table->count());
         state.PauseTiming();
         table.reset();
         state.ResumeTiming();

@@ -7,8 +7,8 @@
 
 #include <cstdio>
 
-#include "db/bench_parts.h"
 #include "db/merge.h"
+#include "support/bench_parts.h"
 
 namespace {
 
@@ -31,14 +31,13 @@ void pairwiseMerge(PartTable& table, const std::string& path) {
     unsigned char image[recordSize];
     while (std::fread(image, 1, recordSize, file) == recordSize) {
         bool present = false;
-        for (int j = 0; j < table.count && !present; ++j) present = std::memcmp(&table.at(j), image, recordSize) == 0;
+        for (int j = 0; j < table.count() && !present; ++j) present = std::memcmp(&table.at(j), image, recordSize) == 0;
         if (present) continue;
-        if (table.count >= maxRecords) break;  // the table-full message
-        auto block = std::make_unique<PartRecord>();
-        std::memcpy(block.get(), image, recordSize);
-        block->setMarked(true);
-        cursor = table.count;
-        table.records[static_cast<std::size_t>(table.count++)] = std::move(block);
+        PartRecord record;
+        std::memcpy(&record, image, recordSize);
+        record.setMarked(true);
+        if (!table.append(record)) break;  // the table-full message
+        cursor = table.count() - 1;
     }
     std::fclose(file);
     benchmark::DoNotOptimize(cursor);
@@ -64,7 +63,7 @@ struct Setup {
             bench::fillTable(*table, {own.begin(), own.begin() + 1});
             bench::writeImages(path, bench::distinctParts(maxRecords - 1, 4));
         }
-        count = table->count;
+        count = table->count();
     }
 };
 

@@ -2,8 +2,8 @@
 // place. Target: at most 2 ms each.
 #include <benchmark/benchmark.h>
 
-#include "db/bench_parts.h"
 #include "db/record_commands.h"
+#include "support/bench_parts.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // record after the first is folded and scanned.
 #include <benchmark/benchmark.h>
 
-#include "order/random_parts.h"
 #include "order/search.h"
+#include "support/random_parts.h"
 #include "text/cp866_literal.h"
 
 namespace {

@@ -9,29 +9,27 @@
 #include <random>
 #include <vector>
 
-#include "order/random_parts.h"
 #include "order/sort.h"
+#include "support/random_parts.h"
 
 namespace {
 
 enum class StartOrder { random, sorted, reversed, allEqual };
 
-std::vector<PartRecord*> slotPointers(const PartTable& table) {
-    std::vector<PartRecord*> pointers;
-    for (int k = 0; k < table.count; ++k) pointers.push_back(table.records[static_cast<std::size_t>(k)].get());
-    return pointers;
+std::vector<PartRecord*> slotPointers(PartTable& table) {
+    const std::span<PartRecord*> slots = table.slots();
+    return {slots.begin(), slots.end()};
 }
 
 // Gives the table's blocks back to its slots in the given order.
 void restoreOrder(PartTable& table, const std::vector<PartRecord*>& order) {
-    for (std::size_t k = 0; k < order.size(); ++k) static_cast<void>(table.records[k].release());
-    for (std::size_t k = 0; k < order.size(); ++k) table.records[k].reset(order[k]);
+    std::copy(order.begin(), order.end(), table.slots().begin());
 }
 
 void sortBenchmark(benchmark::State& state, const RecordRelation* relation, StartOrder start) {
     const std::unique_ptr<PartTable> table = makeRandomParts(1987);
     if (start == StartOrder::allEqual) {
-        for (int k = 1; k < table->count; ++k) table->at(k) = table->at(0);
+        for (int k = 1; k < table->count(); ++k) table->at(k) = table->at(0);
     }
     if (start == StartOrder::sorted || start == StartOrder::reversed) sortTable(*table, *relation);
     std::vector<PartRecord*> order = slotPointers(*table);
@@ -42,7 +40,7 @@ void sortBenchmark(benchmark::State& state, const RecordRelation* relation, Star
         restoreOrder(*table, order);
         state.ResumeTiming();
         sortTable(*table, *relation);
-        benchmark::DoNotOptimize(table->records[0].get());
+        benchmark::DoNotOptimize(&table->at(0));
     }
 }
 

@@ -13,10 +13,10 @@
 #include <memory>
 #include <thread>
 
-#include "db/bench_parts.h"
 #include "platform/terminal.h"
 #include "screen/table_view.h"
 #include "shell/navigation.h"
+#include "support/bench_parts.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ void BM_PassCursorMove(benchmark::State& state) {
             moveDown(*s.table, view, false);
         else
             moveUp(*s.table, view, false);
-        clampView(view, s.table->count);
+        clampView(view, s.table->count());
         s.pass(view);
     }
     Setup::settle();

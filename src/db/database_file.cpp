@@ -1,13 +1,12 @@
 // Loading and saving the database file.
 //
-// Loading reads the whole file with one read into one buffer and copies it into
-// 112-byte blocks, one per record; a damaged file stops the program at a fixed
-// location per failure site:
+// Loading reads the whole file straight into the table's 112-byte blocks, one per
+// record; a damaged file stops the program at a fixed location per failure site:
 //
 // | failure                               | code  | location  |
 // |---------------------------------------|-------|-----------|
 // | file cannot be opened read/write      | errno | 0A31:0042 |
-// | no memory for the buffer or a record  | 203   | 0A31:0097 |
+// | no memory for the records             | 203   | 0A31:0097 |
 // | read error                            | 100   | 0A31:00C5 |
 // | last record shorter than 112 bytes    | 100   | 0A31:00D8 |
 // | more than 9999 records                | 201   | 0A31:00F3 |
@@ -66,8 +65,8 @@ SaveResult failed(int error, const char* step) { return SaveResult{false, error,
 // Writes the table to the open temporary file and flushes it.
 SaveResult writeTable(int fd, const PartTable& table) {
     std::array<unsigned char, recordsPerWrite * recordSize> staging;
-    for (int first = 0; first < table.count; first += static_cast<int>(recordsPerWrite)) {
-        const int n = std::min(table.count - first, static_cast<int>(recordsPerWrite));
+    for (int first = 0; first < table.count(); first += static_cast<int>(recordsPerWrite)) {
+        const int n = std::min(table.count() - first, static_cast<int>(recordsPerWrite));
         for (int i = 0; i < n; ++i) {
             std::memcpy(staging.data() + static_cast<std::size_t>(i) * recordSize, &table.at(first + i), recordSize);
         }
@@ -111,36 +110,22 @@ void loadDatabase(PartTable& table, const std::string& path) {
     }
     const std::size_t capacity = std::min(static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)), loadLimitBytes);
 
-    std::unique_ptr<unsigned char[]> buffer;
+    std::span<unsigned char> blocks;
     try {
-        buffer = std::make_unique_for_overwrite<unsigned char[]>(std::max<std::size_t>(capacity, 1));
+        blocks = table.blocksForLoading();
     } catch (const std::bad_alloc&) {
         stop(stopCode::heapOverflow, allocationOffset, path, "не хватает памяти для записей"_cp866);
     }
-    const ReadResult read = readFully(file.get(), buffer.get(), capacity);
+    const ReadResult read = readFully(file.get(), blocks.data(), std::min(capacity, blocks.size()));
     if (read.error != 0) {
         stop(stopCode::diskRead, readErrorOffset, path, std::string("ошибка чтения: "_cp866) + systemErrorPhrase(read.error));
     }
     file.close();
 
     const std::size_t bytes = read.bytes;
-    const std::size_t whole = std::min(bytes / recordSize, static_cast<std::size_t>(maxRecords));
-    try {
-        for (std::size_t i = 0; i < whole; ++i) {
-            auto block = std::make_unique<PartRecord>();
-            std::memcpy(block.get(), buffer.get() + i * recordSize, recordSize);
-            table.records[static_cast<std::size_t>(table.count)] = std::move(block);
-            ++table.count;
-        }
-        if (bytes == 0) {
-            // The rest of the system needs one record; this one is all zero bytes.
-            table.records[0] = std::make_unique<PartRecord>();
-            table.count = 1;
-        }
-    } catch (const std::bad_alloc&) {
-        stop(stopCode::heapOverflow, allocationOffset, path,
-             std::string("не хватает памяти после записи "_cp866) + std::to_string(table.count));
-    }
+    table.keepLoaded(bytes);
+    // The rest of the system needs one record; this one is all zero bytes.
+    if (bytes == 0) table.append(PartRecord{});
     if (bytes / recordSize > static_cast<std::size_t>(maxRecords)) {
         stop(stopCode::rangeCheck, tooManyOffset, path, "больше 9999 записей"_cp866);
     }

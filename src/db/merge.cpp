@@ -93,13 +93,10 @@ int fileKindError(int fd) {
 // Appends image marked unless it is present; false when the table is full.
 bool addRecord(PartTable& table, int& cursor, ImageIndex& present, const PartRecord& image, int& added) {
     if (present.contains(image)) return true;
-    if (table.count >= maxRecords) return false;
-    auto block = std::make_unique<PartRecord>(image);
-    block->setMarked(true);
-    cursor = table.count;
-    table.records[static_cast<std::size_t>(table.count)] = std::move(block);
-    present.insert(table.count);
-    ++table.count;
+    if (!table.append(image)) return false;
+    cursor = table.count() - 1;
+    table.at(cursor).setMarked(true);
+    present.insert(cursor);
     ++added;
     return true;
 }
@@ -128,7 +125,7 @@ MergeResult mergeDatabase(PartTable& table, int& cursor, Text& mergeFileName, co
     clearAllMarks(table);
     try {
         ImageIndex present(table);
-        for (int i = 0; i < table.count; ++i) present.insert(i);
+        for (int i = 0; i < table.count(); ++i) present.insert(i);
 
         std::array<unsigned char, recordsPerRead * recordSize> buffer;
         for (;;) {

@@ -96,30 +96,17 @@ EditOutcome editField(PartTable& table, int cursor, int currentColumn, const Edi
 }
 
 bool duplicateRecord(PartTable& table, int& cursor, const DateHourFn& dateHour) {
-    if (table.count >= maxRecords) return false;
-    // The block comes first: without memory nothing has moved yet.
-    std::unique_ptr<PartRecord> copy(new (std::nothrow) PartRecord(table.at(cursor)));
-    if (!copy) return false;
-    copy->setMarked(true);
-    stamp(*copy, dateHour);
+    PartRecord copy = table.at(cursor);
+    copy.setMarked(true);
+    stamp(copy, dateHour);
+    if (!table.insertAfter(cursor, copy)) return false;
     ++cursor;
-    auto slots = table.records.begin();
-    std::move_backward(slots + cursor, slots + table.count, slots + table.count + 1);
-    table.records[static_cast<std::size_t>(cursor)] = std::move(copy);
-    ++table.count;
     return true;
 }
 
 void deleteRecord(PartTable& table, int& cursor) {
-    if (table.count <= 1) return;
-    auto slots = table.records.begin();
-    std::unique_ptr<PartRecord> removed = std::move(table.records[static_cast<std::size_t>(cursor)]);
-    std::move(slots + cursor + 1, slots + table.count, slots + cursor);
-    --table.count;
-}
-
-void swapEntries(PartTable& table, int i, int j) {
-    std::swap(table.records[static_cast<std::size_t>(i)], table.records[static_cast<std::size_t>(j)]);
+    if (table.count() <= 1) return;
+    table.removeAt(cursor);
 }
 
 void toggleMark(PartTable& table, int cursor) {
@@ -128,15 +115,15 @@ void toggleMark(PartTable& table, int cursor) {
 }
 
 void toggleAllMarks(PartTable& table) {
-    for (int i = 0; i < table.count; ++i) toggleMark(table, i);
+    for (int i = 0; i < table.count(); ++i) toggleMark(table, i);
 }
 
 void clearAllMarks(PartTable& table) {
-    for (int i = 0; i < table.count; ++i) table.at(i).setMarked(false);
+    for (int i = 0; i < table.count(); ++i) table.at(i).setMarked(false);
 }
 
 void nextMarked(const PartTable& table, int& cursor) {
-    for (int i = cursor + 1; i < table.count; ++i) {
+    for (int i = cursor + 1; i < table.count(); ++i) {
         if (table.at(i).marked()) {
             cursor = i;
             return;

@@ -45,16 +45,13 @@ EditOutcome editField(PartTable& table, int cursor, int currentColumn, const Edi
                       const DateHourFn& dateHour);
 
 // Ctrl+Ins: a marked, freshly stamped copy of the current record below it, the
-// cursor on the copy. Does nothing at 9999 records or when no memory is left;
-// true when the copy was made.
+// cursor on the copy. Does nothing at 9999 records; true when the copy was made.
 bool duplicateRecord(PartTable& table, int& cursor, const DateHourFn& dateHour);
 
 // Ctrl+Del: removes the current record unless it is the only one; the cursor keeps
 // its index (clampView brings it back onto the table).
 void deleteRecord(PartTable& table, int& cursor);
 
-// Exchanges the records of slots i and j.
-void swapEntries(PartTable& table, int i, int j);
 
 void toggleMark(PartTable& table, int cursor);
 void toggleAllMarks(PartTable& table);

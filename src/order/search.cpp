@@ -59,7 +59,7 @@ void findNext(const PartTable& table, int& cursor, int& top, int& currentColumn,
     const std::uint8_t fieldMask = restrictToColumn ? columnMask(currentColumn) : 0xFF;
     if (searchText.empty()) return;
     const Text foldedSearch = foldCase(searchText);
-    for (int r = std::max(cursor + 1, 0); r < table.count; ++r) {
+    for (int r = std::max(cursor + 1, 0); r < table.count(); ++r) {
         const PartRecord& record = table.at(r);
         for (const SearchedField& searched : SearchedFields) {
             if ((fieldMask & searched.maskBit) != 0 &&
@@ -71,6 +71,6 @@ void findNext(const PartTable& table, int& cursor, int& top, int& currentColumn,
             }
         }
     }
-    cursor = table.count - 1;
-    top = table.count - 1;
+    cursor = table.count() - 1;
+    top = table.count() - 1;
 }

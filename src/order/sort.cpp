@@ -10,7 +10,7 @@
 
 #include <array>
 #include <cstddef>
-#include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -48,28 +48,29 @@ void sortRange(Slot* slots, int lo, int hi, const Less& less) {
 }
 
 struct KeyedRecord {
-    std::unique_ptr<PartRecord> record;
+    PartRecord* record;
     decltype(PartRecord::nominal) foldedNominal;
     NominalValue nominal;
 };
 
 void sortKeyed(PartTable& table, const RecordRelation& relation) {
-    const auto count = static_cast<std::size_t>(table.count);
+    const std::span<PartRecord*> records = table.slots();
+    const std::size_t count = records.size();
     std::vector<KeyedRecord> keyed(count);
     std::vector<KeyedRecord*> slots(count);
     for (std::size_t k = 0; k < count; ++k) {
         KeyedRecord& item = keyed[k];
-        item.record = std::move(table.records[k]);
+        item.record = records[k];
         item.foldedNominal.assign(foldCase(item.record->nominal.view()).view());
         item.nominal = parseNominal(item.foldedNominal.view());
         slots[k] = &item;
     }
-    sortRange(slots.data(), 0, table.count - 1, [&relation](const KeyedRecord& a, const KeyedRecord& b) {
+    sortRange(slots.data(), 0, table.count() - 1, [&relation](const KeyedRecord& a, const KeyedRecord& b) {
         return relation.decide(*a.record, *b.record, [&] {
             return lessFoldedNominal(a.foldedNominal.view(), a.nominal, b.foldedNominal.view(), b.nominal);
         });
     });
-    for (std::size_t k = 0; k < count; ++k) table.records[k] = std::move(slots[k]->record);
+    for (std::size_t k = 0; k < count; ++k) records[k] = slots[k]->record;
 }
 
 // By currentColumn 0 to 6; nullptr where the key does nothing.
@@ -88,11 +89,11 @@ void sortByTableEntry(PartTable& table, const std::array<const RecordRelation*, 
 }  // namespace
 
 void sortTable(PartTable& table, const RecordRelation& relation) {
-    if (table.count < 2) return;
+    if (table.count() < 2) return;
     if (relation.usesNominal()) {
         sortKeyed(table, relation);
     } else {
-        sortRange(table.records.data(), 0, table.count - 1, relation);
+        sortRange(table.slots().data(), 0, table.count() - 1, relation);
     }
 }
 

@@ -83,10 +83,10 @@ ColumnWidths computeColumnWidths(const PartTable& table, const ViewState& view) 
     ColumnWidths widths{};
     widths[4] = 3;
     int first = 0;
-    int last = table.count - 1;
+    int last = table.count() - 1;
     if (view.windowWidths == 1) {
         first = view.top;
-        last = std::min(view.top + tableRows - 1, table.count - 1);
+        last = std::min(view.top + tableRows - 1, table.count() - 1);
     }
     for (int index = first; index <= last; ++index) {
         const PartRecord& record = table.at(index);
@@ -181,8 +181,8 @@ void drawTable(TextScreen& screen, const PartTable& table, const ViewState& view
     int index = view.top;
     for (int row = firstTableRow; row <= lastTableRow; ++row) {
         screen.setAttribute(indicatorAttr);
-        screen.writeChar(scrollIndicator(row, view.top, table.count));
-        if (index < table.count) {
+        screen.writeChar(scrollIndicator(row, view.top, table.count()));
+        if (index < table.count()) {
             const PartRecord& record = table.at(index);
             const Text rowText = buildRowText(record, index, view, widths);
             drawRowText(screen, rowText.view(), record.marked(), index == view.cursor, view.hScroll);
@@ -199,7 +199,7 @@ void drawStatusLine(TextScreen& screen, const PartTable& table, const ViewState&
     screen.setAttribute(statusAttr);
     writeDecimal(screen, static_cast<unsigned long>(view.cursor));
     screen.write(" / ");
-    writeDecimal(screen, static_cast<unsigned long>(table.count));
+    writeDecimal(screen, static_cast<unsigned long>(table.count()));
     screen.write("    ");
     const auto column = static_cast<std::size_t>(view.currentColumn);
     screen.setAttribute(view.columnShown[column] != 0 ? statusAttr : statusDimAttr);

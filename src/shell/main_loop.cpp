@@ -139,7 +139,7 @@ void dispatch(ProgramState& state, Devices devices, KeyCode& lastKey, bool shift
         case Command::up: moveUp(table, view, shiftHeld); break;
         case Command::down: moveDown(table, view, shiftHeld); break;
         case Command::pageUp: pageUp(view); break;
-        case Command::pageDown: pageDown(view, table.count); break;
+        case Command::pageDown: pageDown(view, table.count()); break;
         case Command::scrollRight: scrollRight(view); break;
         case Command::scrollLeft: scrollLeft(view); break;
         case Command::previousColumn: previousColumn(view); break;
@@ -196,9 +196,9 @@ bool runPass(ProgramState& state, Devices devices) {
     mapClick(state.mouse, state.view, lastKey);
     // A click below the last record points past it: every command acts on the
     // record shown as current, so the view is made consistent first.
-    clampView(state.view, state.table.count);
+    clampView(state.view, state.table.count());
     dispatch(state, devices, lastKey, shiftHeld);
-    clampView(state.view, state.table.count);
+    clampView(state.view, state.table.count());
     if (keyChar(lastKey) == 27) {
         mouseHide(state.mouse, devices.console);
         if (confirmQuit(screen, devices.console)) return false;

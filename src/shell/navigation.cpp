@@ -1,7 +1,5 @@
 #include "shell/navigation.h"
 
-#include "db/record_commands.h"
-
 namespace {
 
 // Negating a flag turns 0 into 1 and any other value into 0.
@@ -22,13 +20,13 @@ void goToFirstRecord(ViewState& view) {
 
 void moveUp(PartTable& table, ViewState& view, bool shiftHeld) {
     if (view.cursor <= 0) return;
-    if (shiftHeld) swapEntries(table, view.cursor, view.cursor - 1);
+    if (shiftHeld) table.swap(view.cursor, view.cursor - 1);
     --view.cursor;
 }
 
 void moveDown(PartTable& table, ViewState& view, bool shiftHeld) {
-    if (view.cursor >= table.count - 1) return;
-    if (shiftHeld) swapEntries(table, view.cursor, view.cursor + 1);
+    if (view.cursor >= table.count() - 1) return;
+    if (shiftHeld) table.swap(view.cursor, view.cursor + 1);
     ++view.cursor;
 }
 

@@ -13,7 +13,7 @@
 #include <csignal>
 #include <optional>
 
-#include "db/db_files.h"
+#include "support/db_files.h"
 #include "text/cp866_literal.h"
 
 namespace {
@@ -127,7 +127,7 @@ TEST(LoadDatabase, EmptyFileGivesOneRecordOfZeroBytes) {
     ScratchFolder folder;
     writeFile(folder.file("partbase.dat"), "");
     PartTable table = loaded(folder.file("partbase.dat"));
-    ASSERT_EQ(table.count, 1);
+    ASSERT_EQ(table.count(), 1);
     EXPECT_EQ(imageOf(table.at(0)), Image{});
 }
 
@@ -160,8 +160,8 @@ TEST_P(LoadStops, WithItsCodeAfterTheWholeRecords) {
     ASSERT_TRUE(stop.has_value()) << c.what;
     EXPECT_EQ(stop->code, c.code);
     EXPECT_EQ(stop->file, folder.file("partbase.dat"));
-    ASSERT_EQ(table.count, c.countAfter);
-    for (int i = 0; i < table.count; ++i) ASSERT_EQ(imageOf(table.at(i)), images[static_cast<std::size_t>(i)]);
+    ASSERT_EQ(table.count(), c.countAfter);
+    for (int i = 0; i < table.count(); ++i) ASSERT_EQ(imageOf(table.at(i)), images[static_cast<std::size_t>(i)]);
 }
 
 INSTANTIATE_TEST_SUITE_P(DamagedFiles, LoadStops,
@@ -179,7 +179,7 @@ TEST(LoadDatabase, MissingFileStopsWithTwoNamingFileAndCause) {
     EXPECT_EQ(stop->code, stopCode::fileNotFound);
     EXPECT_EQ(stop->file, folder.file("partbase.dat"));
     EXPECT_NE(stop->reason.find(systemErrorPhrase(ENOENT)), std::string::npos) << stop->reason;
-    EXPECT_EQ(table.count, 0);
+    EXPECT_EQ(table.count(), 0);
 }
 
 TEST(LoadDatabase, FolderInPlaceOfTheFileStopsWithItsSystemCode) {
@@ -212,7 +212,7 @@ TEST(LoadDatabase, FileThatCannotBeWrittenStops) {
     const std::optional<RunTimeStop> stop = loadStop(data + "/partbase.dat", table);
     ASSERT_TRUE(stop.has_value());
     EXPECT_EQ(stop->code, expected);
-    EXPECT_EQ(table.count, 0);
+    EXPECT_EQ(table.count(), 0);
 }
 
 TEST(LoadDatabase, EachFailureSiteHasItsOwnLocation) {

@@ -9,8 +9,8 @@
 #include <csignal>
 
 #include "db/database_file.h"
-#include "db/db_files.h"
 #include "support/child_process.h"
+#include "support/db_files.h"
 
 namespace {
 

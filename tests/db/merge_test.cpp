@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "db/db_files.h"
+#include "support/db_files.h"
 #include "text/cp866_literal.h"
 
 namespace {
@@ -178,12 +178,12 @@ TEST(MergeDatabase, FixtureFiles) {
         EXPECT_EQ(result.error, 0);
         EXPECT_EQ(cursor, c.cursorAfter);
         EXPECT_EQ(merge.tableFullShown, c.outcome == MergeOutcome::tableFull ? 1 : 0);
-        EXPECT_EQ(table.count, static_cast<int>(c.table.size()) + c.added);
+        EXPECT_EQ(table.count(), static_cast<int>(c.table.size()) + c.added);
 
         int marks = 0;
-        for (int i = 0; i < table.count; ++i) marks += table.at(i).marked() ? 1 : 0;
+        for (int i = 0; i < table.count(); ++i) marks += table.at(i).marked() ? 1 : 0;
         EXPECT_EQ(marks, c.added) << "the marked records are exactly the added ones";
-        for (int i = static_cast<int>(c.table.size()); i < table.count; ++i) EXPECT_TRUE(table.at(i).marked());
+        for (int i = static_cast<int>(c.table.size()); i < table.count(); ++i) EXPECT_TRUE(table.at(i).marked());
 
         const PairwiseResult expected = pairwiseMerge(c.table, c.cursor, c.file);
         EXPECT_EQ(imagesOf(table), expected.table);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "db/database_file.h"
-#include "db/db_files.h"
+#include "support/db_files.h"
 #include "text/cp866_literal.h"
 
 namespace {
@@ -234,7 +234,7 @@ TEST(DuplicateRecord, FillsTheTableToNineThousandNineHundredNinetyNineAndNoFurth
     PartTable table = tableOf(std::vector<Image>(9998, sampleImage(5)));
     int cursor = 9997;  // the last record: the copy is appended
     EXPECT_TRUE(duplicateRecord(table, cursor, fixedClock));
-    EXPECT_EQ(table.count, 9999);
+    EXPECT_EQ(table.count(), 9999);
     EXPECT_EQ(cursor, 9998);
     EXPECT_TRUE(table.at(9998).marked());
 
@@ -249,12 +249,14 @@ TEST(DeleteRecord, GivesTheSameTableAsCopyingBlockByBlock) {
     for (int at = 0; at < 6; ++at) {
         PartTable table = tableOf(someImages(6));
         std::vector<Image> model = someImages(6);
+        std::vector<const PartRecord*> blocks = slotOrder(table);
         int cursor = at;
         deleteRecord(table, cursor);
         modelDelete(model, at);
+        blocks.erase(blocks.begin() + at);
         EXPECT_EQ(imagesOf(table), model) << "at " << at;
+        EXPECT_EQ(slotOrder(table), blocks) << "the other records keep their blocks, at " << at;
         EXPECT_EQ(cursor, at);  // clampView moves it off the end, not the command
-        EXPECT_EQ(table.records[5], nullptr);
     }
 }
 
@@ -267,11 +269,11 @@ TEST(DeleteRecord, TheOnlyRecordStays) {
 
 TEST(SwapEntries, ExchangesTheBlocksNotTheirBytes) {
     PartTable table = tableOf(someImages(3));
-    const PartRecord* first = table.records[0].get();
-    const PartRecord* third = table.records[2].get();
-    swapEntries(table, 0, 2);
-    EXPECT_EQ(table.records[0].get(), third);
-    EXPECT_EQ(table.records[2].get(), first);
+    const PartRecord* first = &table.at(0);
+    const PartRecord* third = &table.at(2);
+    table.swap(0, 2);
+    EXPECT_EQ(&table.at(0), third);
+    EXPECT_EQ(&table.at(2), first);
     EXPECT_EQ(imageOf(table.at(0)), someImages(3)[2]);
 }
 
@@ -286,7 +288,7 @@ TEST(Marks, OnlyBitZeroOfTheFlagsEverChanges) {
 
     const std::vector<Image> before = imagesOf(table);
     toggleAllMarks(table);
-    for (int i = 0; i < table.count; ++i) {
+    for (int i = 0; i < table.count(); ++i) {
         EXPECT_EQ(table.at(i).flags() ^ recordOf(before[static_cast<std::size_t>(i)]).flags(), 1) << i;
     }
     toggleAllMarks(table);
@@ -294,7 +296,7 @@ TEST(Marks, OnlyBitZeroOfTheFlagsEverChanges) {
 
     toggleMark(table, 0);
     clearAllMarks(table);
-    for (int i = 0; i < table.count; ++i) {
+    for (int i = 0; i < table.count(); ++i) {
         EXPECT_EQ(table.at(i).flags(), recordOf(before[static_cast<std::size_t>(i)]).flags() & 0xFFFE) << i;
     }
 }

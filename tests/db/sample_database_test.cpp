@@ -3,9 +3,9 @@
 // record in it is one the line editor could have stored.
 #include <gtest/gtest.h>
 
-#include "../../tools/part_catalog.h"
 #include "db/database_file.h"
-#include "db/db_files.h"
+#include "part_catalog.h"
+#include "support/db_files.h"
 
 namespace {
 
@@ -16,8 +16,8 @@ TEST(SampleDatabase, IsWhatTheGeneratorWrites) {
     catalog::fillSample(generated);
     PartTable committed;
     loadDatabase(committed, samplePath);
-    ASSERT_EQ(committed.count, generated.count);
-    for (int i = 0; i < committed.count; ++i) {
+    ASSERT_EQ(committed.count(), generated.count());
+    for (int i = 0; i < committed.count(); ++i) {
         ASSERT_EQ(imageOf(committed.at(i)), imageOf(generated.at(i))) << "record " << i;
     }
 }
@@ -32,7 +32,7 @@ TEST(SampleDatabase, LengthsWithinCapacityAndTailsZero) {
         {"name", 0, 20}, {"nominal", 21, 10}, {"brand", 32, 15}, {"comment", 50, 44}, {"box", 101, 10}};
     PartTable table;
     loadDatabase(table, samplePath);
-    for (int i = 0; i < table.count; ++i) {
+    for (int i = 0; i < table.count(); ++i) {
         const Image image = imageOf(table.at(i));
         for (const Field& f : fields) {
             const std::size_t length = image[f.offset];

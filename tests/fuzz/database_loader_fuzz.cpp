@@ -54,13 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     require(size % recordSize == 0);
     if (size == 0) {
-        require(table->count == 1);
+        require(table->count() == 1);
         const PartRecord zero{};
         require(std::memcmp(&table->at(0), &zero, recordSize) == 0);
         return 0;
     }
-    require(static_cast<std::size_t>(table->count) == size / recordSize);
-    for (int i = 0; i < table->count; ++i)
+    require(static_cast<std::size_t>(table->count()) == size / recordSize);
+    for (int i = 0; i < table->count(); ++i)
         require(std::memcmp(&table->at(i), data + static_cast<std::size_t>(i) * recordSize, recordSize) == 0);
     return 0;
 }

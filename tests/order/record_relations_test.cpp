@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "order/part_fixture.h"
+#include "support/table_fixture.h"
 #include "text/cp866_literal.h"
 
 namespace {
@@ -65,9 +65,9 @@ TEST(RecordRelations, Pairs) {
     for (const RelationCase& c : RelationCases) {
         const auto a = makeRecord(c.a);
         const auto b = makeRecord(c.b);
-        EXPECT_EQ(c.relation(*a, *b), c.aFirst) << c.relationName << ": " << c.a.name << " before " << c.b.name;
-        EXPECT_EQ(c.relation(*b, *a), c.bFirst) << c.relationName << ": " << c.b.name << " before " << c.a.name;
-        EXPECT_FALSE(c.relation(*a, *a)) << c.relationName << ": " << c.a.name << " against itself";
+        EXPECT_EQ(c.relation(a, b), c.aFirst) << c.relationName << ": " << c.a.name << " before " << c.b.name;
+        EXPECT_EQ(c.relation(b, a), c.bFirst) << c.relationName << ": " << c.b.name << " before " << c.a.name;
+        EXPECT_FALSE(c.relation(a, a)) << c.relationName << ": " << c.a.name << " against itself";
     }
 }
 
@@ -76,10 +76,10 @@ TEST(RecordRelations, Pairs) {
 TEST(RecordRelations, DamagedLengthReadsAsCapacity) {
     const auto intact = makeRecord({"abcdefghijklmnopqrst"});
     auto damaged = makeRecord({"abcdefghijklmnopqrst"});
-    damaged->name.length = 200;
-    damaged->nominal.assign("zzz");
-    EXPECT_FALSE(lessByName(*intact, *damaged));
-    EXPECT_FALSE(lessByName(*damaged, *intact));
+    damaged.name.length = 200;
+    damaged.nominal.assign("zzz");
+    EXPECT_FALSE(lessByName(intact, damaged));
+    EXPECT_FALSE(lessByName(damaged, intact));
 }
 
 }  // namespace

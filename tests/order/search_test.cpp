@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "order/part_fixture.h"
+#include "support/table_fixture.h"
 #include "text/cp866_literal.h"
 
 namespace {
@@ -79,7 +79,7 @@ const FindCase FindCases[] = {
 
 TEST(FindNext, Outcomes) {
     PartTable table;
-    fillTable(table, SearchRows);
+    appendRecords(table, SearchRows);
     for (const FindCase& c : FindCases) {
         int cursor = c.cursor;
         int top = 0;
@@ -115,7 +115,7 @@ TEST(FindNext, FieldsInTestOrderAndTheirColumns) {
     for (const FieldCase& c : FieldCases) {
         PartTable table;
         const RecordFields rows[] = {{"start"}, c.target, {"tail"}};
-        fillTable(table, rows);
+        appendRecords(table, rows);
         int cursor = 0;
         int top = 0;
         int column = c.column;
@@ -128,7 +128,7 @@ TEST(FindNext, FieldsInTestOrderAndTheirColumns) {
 
 TEST(FindNext, HitSetsTopWhateverItWas) {
     PartTable table;
-    fillTable(table, SearchRows);
+    appendRecords(table, SearchRows);
     int cursor = 3;
     int top = 1;
     int column = 1;
@@ -140,7 +140,7 @@ TEST(FindNext, HitSetsTopWhateverItWas) {
 
 TEST(FindNext, EmptySearchTextChangesNothing) {
     PartTable table;
-    fillTable(table, SearchRows);
+    appendRecords(table, SearchRows);
     for (const bool restrict : {false, true}) {
         int cursor = 2;
         int top = 1;

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "order/part_fixture.h"
+#include "support/table_fixture.h"
 #include "text/cp866_literal.h"
 
 namespace {
@@ -25,7 +25,7 @@ const RecordRelation* const AllRelations[] = {
 
 std::vector<std::string_view> fieldColumn(const PartTable& table, RecordField field) {
     std::vector<std::string_view> texts;
-    for (int k = 0; k < table.count; ++k) texts.push_back(fieldText(table.at(k), field));
+    for (int k = 0; k < table.count(); ++k) texts.push_back(fieldText(table.at(k), field));
     return texts;
 }
 
@@ -33,7 +33,7 @@ TEST(SortTable, OneRecordStays) {
     for (const RecordRelation* relation : AllRelations) {
         PartTable table;
         const RecordFields rows[] = {{"a", "1к"_cp866, "b", "c", "d"}};
-        fillTable(table, rows);
+        appendRecords(table, rows);
         const auto before = slotOrder(table);
         sortTable(table, *relation);
         EXPECT_EQ(slotOrder(table), before);
@@ -46,7 +46,7 @@ TEST(SortTable, EquivalentRecordsEndWhereThePartitionPutsThem) {
     for (const RecordRelation* relation : AllRelations) {
         PartTable two;
         const RecordFields pair[] = {{"x", "1к"_cp866, "b", "c", "d"}, {"x", "1к"_cp866, "b", "c", "d"}};
-        fillTable(two, pair);
+        appendRecords(two, pair);
         const auto ab = slotOrder(two);
         sortTable(two, *relation);
         EXPECT_EQ(slotOrder(two), (std::vector{ab[1], ab[0]}));
@@ -55,7 +55,7 @@ TEST(SortTable, EquivalentRecordsEndWhereThePartitionPutsThem) {
 
         PartTable three;
         const RecordFields triple[] = {{"x"}, {"x"}, {"x"}};
-        fillTable(three, triple);
+        appendRecords(three, triple);
         const auto abc = slotOrder(three);
         sortTable(three, *relation);
         EXPECT_EQ(slotOrder(three), (std::vector{abc[2], abc[1], abc[0]}));
@@ -65,7 +65,7 @@ TEST(SortTable, EquivalentRecordsEndWhereThePartitionPutsThem) {
 TEST(SortTable, EquivalentByValueNotByBytes) {
     PartTable table;
     const RecordFields rows[] = {{"a", "1к"_cp866}, {"b", "1000ом"_cp866}};
-    fillTable(table, rows);
+    appendRecords(table, rows);
     sortTable(table, lessByNominal);
     EXPECT_EQ(fieldColumn(table, RecordField::name), (std::vector<std::string_view>{"b", "a"}));
 }
@@ -145,7 +145,7 @@ const OrderCase OrderCases[] = {
 TEST(SortTable, Orders) {
     for (const OrderCase& c : OrderCases) {
         PartTable table;
-        fillTable(table, c.rows);
+        appendRecords(table, c.rows);
         sortTable(table, c.relation);
         EXPECT_EQ(fieldColumn(table, c.shown), c.expected) << c.what;
     }
@@ -154,12 +154,12 @@ TEST(SortTable, Orders) {
 TEST(SortTable, MovesReferencesNotRecords) {
     PartTable table;
     const RecordFields rows[] = {{"c", "3к"_cp866}, {"a", "1к"_cp866}, {"b", "2к"_cp866}};
-    fillTable(table, rows);
+    appendRecords(table, rows);
     const auto before = slotOrder(table);
     sortTable(table, lessByNominal);
     EXPECT_EQ(slotOrder(table), (std::vector{before[1], before[2], before[0]}));
     EXPECT_EQ(table.at(0).name.view(), "a");
-    EXPECT_EQ(table.count, 3);
+    EXPECT_EQ(table.count(), 3);
 }
 
 // Names, nominals, brands and comments such that each of the nine relations gives its
@@ -172,11 +172,11 @@ const RecordFields DispatchRows[] = {
 std::vector<const PartRecord*> orderBy(const PartTable& prototype, const RecordRelation* relation) {
     std::vector<const PartRecord*> order;
     PartTable table;
-    fillTable(table, DispatchRows);
+    appendRecords(table, DispatchRows);
     if (relation != nullptr) sortTable(table, *relation);
     // Records are told apart by their position in DispatchRows (the comment is unique).
-    for (int k = 0; k < table.count; ++k) {
-        for (int p = 0; p < prototype.count; ++p) {
+    for (int k = 0; k < table.count(); ++k) {
+        for (int p = 0; p < prototype.count(); ++p) {
             if (table.at(k).comment == prototype.at(p).comment) order.push_back(&prototype.at(p));
         }
     }
@@ -200,7 +200,7 @@ const DispatchCase DispatchCases[] = {
 
 TEST(SortByColumn, EachColumnSortsByItsRelation) {
     PartTable prototype;
-    fillTable(prototype, DispatchRows);
+    appendRecords(prototype, DispatchRows);
     std::vector<std::vector<const PartRecord*>> orders{orderBy(prototype, nullptr)};
     for (const RecordRelation* relation : AllRelations) orders.push_back(orderBy(prototype, relation));
     for (std::size_t x = 0; x < orders.size(); ++x) {
@@ -209,14 +209,14 @@ TEST(SortByColumn, EachColumnSortsByItsRelation) {
 
     for (const DispatchCase& c : DispatchCases) {
         PartTable table;
-        fillTable(table, DispatchRows);
+        appendRecords(table, DispatchRows);
         if (c.shiftTab) {
             sortByColumnFields(table, c.column);
         } else {
             sortByColumn(table, c.column);
         }
         PartTable expected;
-        fillTable(expected, DispatchRows);
+        appendRecords(expected, DispatchRows);
         if (c.relation != nullptr) sortTable(expected, *c.relation);
         EXPECT_EQ(fieldColumn(table, RecordField::comment), fieldColumn(expected, RecordField::comment))
             << "column " << c.column << (c.shiftTab ? " Shift+Tab" : " Tab");
@@ -272,7 +272,7 @@ TEST(SortTable, MatchesThePartitionStepsOnRandomTables) {
         }
         const RecordRelation& relation = *AllRelations[static_cast<std::size_t>(round) % std::size(AllRelations)];
         PartTable table;
-        fillTable(table, rows);
+        appendRecords(table, rows);
         std::vector<const PartRecord*> expected = slotOrder(table);
         referenceSortRange(expected, 0, count - 1, relation);
         sortTable(table, relation);

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "screen/screen_text.h"
+#include "support/screen_text.h"
 #include "support/scripted_console.h"
 
 namespace {

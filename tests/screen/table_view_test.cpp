@@ -7,15 +7,16 @@
 #include <memory>
 #include <string>
 
-#include "screen/screen_text.h"
+#include "support/screen_text.h"
+#include "support/table_fixture.h"
 
 namespace {
 
 class TableViewTest : public ::testing::Test {
 protected:
     PartRecord& addRecord() {
-        table.records[static_cast<std::size_t>(table.count)] = std::make_unique<PartRecord>();
-        return table.at(table.count++);
+        appendRecord(table, PartRecord{});
+        return table.at(table.count() - 1);
     }
     PartRecord& addRecord(std::string_view name, std::string_view nominal = "", std::string_view brand = "",
                           std::uint16_t quantity = 0, std::string_view comment = "", std::string_view box = "") {
@@ -30,7 +31,7 @@ protected:
         return r;
     }
     void addRecords(int n) {
-        while (table.count < n) addRecord("R");
+        while (table.count() < n) addRecord("R");
     }
     void draw() { drawTable(screen, table, view); }
 

@@ -80,10 +80,10 @@ TEST_F(MainLoopTest, ShiftWithDownMovesTheRecord) {
 TEST_F(MainLoopTest, MainKeyboardMinusAndStarStandForTheKeypadKeys) {
     console.type("*");
     runScript();
-    for (int i = 0; i < state->table.count; ++i) EXPECT_TRUE(state->table.at(i).marked());
+    for (int i = 0; i < state->table.count(); ++i) EXPECT_TRUE(state->table.at(i).marked());
     console.type("-");
     runScript();
-    for (int i = 0; i < state->table.count; ++i) EXPECT_FALSE(state->table.at(i).marked());
+    for (int i = 0; i < state->table.count(); ++i) EXPECT_FALSE(state->table.at(i).marked());
 }
 
 TEST_F(MainLoopTest, PastedTextRunsNoCommand) {
@@ -122,7 +122,7 @@ TEST_F(MainLoopTest, AMergeNameTheLocaleCannotWriteOpensNoOtherFile) {
     console.key(key::altF2).key(key::enter);
     runScript();
     std::setlocale(LC_ALL, saved.c_str());
-    EXPECT_EQ(state->table.count, 40);
+    EXPECT_EQ(state->table.count(), 40);
     const std::string why(std::string(": имя нельзя записать в кодировке системы"_cp866));
     EXPECT_NE(lastFrame().rowText(1).find(why), std::string::npos) << lastFrame().rowText(1);
 }
@@ -234,7 +234,7 @@ void PrintTo(const HeldBelowTheTableCase& c, std::ostream* out) { *out << c.name
 
 std::string namesWithMarks(const PartTable& table) {
     std::string out;
-    for (int i = 0; i < table.count; ++i) {
+    for (int i = 0; i < table.count(); ++i) {
         if (i > 0) out += ' ';
         out += nameAt(table, i);
         if (table.at(i).marked()) out += '*';
@@ -255,7 +255,7 @@ TEST_P(KeyWhileHeldBelowTheTable, ActsOnTheLastRecord) {
     console.mouse(39, 9, 0);
     runScript();
     EXPECT_EQ(namesWithMarks(state->table), c.expected);
-    EXPECT_LT(state->view.cursor, state->table.count);
+    EXPECT_LT(state->view.cursor, state->table.count());
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyWhileHeldBelowTheTable,

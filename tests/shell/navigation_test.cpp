@@ -77,12 +77,12 @@ TEST(Navigation, DownPastTheWindowScrollsByOne) {
     ViewState view;
     view.cursor = 22;
     moveDown(table, view, false);
-    clampView(view, table.count);
+    clampView(view, table.count());
     EXPECT_EQ(view.cursor, 23);
     EXPECT_EQ(view.top, 1);
     view.cursor = 1;
     moveUp(table, view, false);
-    clampView(view, table.count);
+    clampView(view, table.count());
     EXPECT_EQ(view.top, 0);
 }
 

@@ -22,6 +22,7 @@
 
 #include "db/part_table.h"
 #include "support/scratch_folder.h"
+#include "support/table_fixture.h"
 
 using Image = std::array<std::uint8_t, recordSize>;
 
@@ -54,15 +55,13 @@ inline Image sampleImage(unsigned seed) {
 
 inline PartTable tableOf(const std::vector<Image>& images) {
     PartTable table;
-    for (const Image& image : images) {
-        table.records[static_cast<std::size_t>(table.count++)] = std::make_unique<PartRecord>(recordOf(image));
-    }
+    for (const Image& image : images) appendRecord(table, recordOf(image));
     return table;
 }
 
 inline std::vector<Image> imagesOf(const PartTable& table) {
     std::vector<Image> images;
-    for (int i = 0; i < table.count; ++i) images.push_back(imageOf(table.at(i)));
+    for (int i = 0; i < table.count(); ++i) images.push_back(imageOf(table.at(i)));
     return images;
 }
 

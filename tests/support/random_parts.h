@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "db/part_table.h"
+#include "support/table_fixture.h"
 #include "text/cp866_literal.h"
 
 template <std::size_t N>
@@ -31,23 +32,22 @@ inline std::unique_ptr<PartTable> makeRandomParts(unsigned seed) {
 
     std::mt19937 random(seed);
     auto table = std::make_unique<PartTable>();
-    table->count = maxRecords;
-    for (int k = 0; k < table->count; ++k) {
-        auto record = std::make_unique<PartRecord>();
+    for (int k = 0; k < maxRecords; ++k) {
+        PartRecord record;
         std::string name(pickText(random, NamePrefixes));
         name += std::to_string(std::uniform_int_distribution<int>(1, 999)(random));
-        record->name.assign(name);
+        record.name.assign(name);
 
         std::string nominal = std::to_string(std::uniform_int_distribution<int>(1, 470)(random));
         if (random() % 3 == 0) nominal.append(",").append(std::to_string(random() % 10));
         nominal += pickText(random, Units);
-        record->nominal.assign(nominal);
+        record.nominal.assign(nominal);
 
-        record->brand.assign(pickText(random, Brands));
-        record->comment.assign(pickText(random, Comments));
-        record->box.assign(std::to_string(std::uniform_int_distribution<int>(1, 40)(random)));
-        record->setQuantity(static_cast<std::uint16_t>(random() % 500));
-        table->records[static_cast<std::size_t>(k)] = std::move(record);
+        record.brand.assign(pickText(random, Brands));
+        record.comment.assign(pickText(random, Comments));
+        record.box.assign(std::to_string(std::uniform_int_distribution<int>(1, 40)(random)));
+        record.setQuantity(static_cast<std::uint16_t>(random() % 500));
+        appendRecord(*table, record);
     }
     return table;
 }

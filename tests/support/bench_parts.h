@@ -10,9 +10,10 @@
 #include <set>
 #include <string>
 
-#include "../../tests/support/scratch_folder.h"
-#include "../../tools/part_catalog.h"
 #include "db/part_table.h"
+#include "part_catalog.h"
+#include "support/scratch_folder.h"
+#include "support/table_fixture.h"
 
 namespace bench {
 
@@ -35,16 +36,16 @@ inline std::vector<Image> distinctParts(int n, std::uint64_t seed) {
 
 inline void fillTable(PartTable& table, const std::vector<Image>& images) {
     for (const Image& image : images) {
-        auto record = std::make_unique<PartRecord>();
-        std::memcpy(record.get(), image.data(), recordSize);
-        table.records[static_cast<std::size_t>(table.count++)] = std::move(record);
+        PartRecord record;
+        std::memcpy(&record, image.data(), recordSize);
+        appendRecord(table, record);
     }
 }
 
 // Removes the records from index count on, as they were before a benchmark added
 // them.
 inline void shrinkTable(PartTable& table, int count) {
-    while (table.count > count) table.records[static_cast<std::size_t>(--table.count)].reset();
+    while (table.count() > count) table.removeAt(table.count() - 1);
 }
 
 inline void writeImages(const std::string& path, const std::vector<Image>& images) {
