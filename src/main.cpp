@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
         return 255;
     } catch (const ProgramTerminated& terminated) {
         console->restore();
+        state->databaseLock.release();  // ending by the signal runs no destructors
         std::signal(terminated.signal, SIG_DFL);
         std::raise(terminated.signal);
         return 128 + terminated.signal;

@@ -12,12 +12,15 @@
 // | more than 9999 records                | 201   | 0A31:00F3 |
 //
 // Saving writes a new file beside the old one (same folder, so the rename cannot
-// cross file systems), flushes it, gives it the old file's owner and mode, and
-// renames it over the old name. Until the rename the old file is untouched; after
-// it the new file is complete on disk.
+// cross file systems), unnamed until it is complete, flushes it, gives it the old
+// file's owner and mode, keeps the old file as the backup and renames the new one
+// over the old name. Until the rename the old file is untouched; after it the new
+// file is complete on disk. Where a rename cannot keep the owner, group or links,
+// the file is rewritten in place from a complete copy.
 #include "db/database_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,8 +28,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <type_traits>
+#include <vector>
 
 #include "db/file_descriptor.h"
 #include "db/file_path.h"
@@ -47,9 +52,6 @@ constexpr std::uint16_t tooManyOffset = 0x00F3;
 // Beyond this many bytes the load stops with 201 whatever follows.
 constexpr std::size_t loadLimitBytes = static_cast<std::size_t>(tableSlots) * recordSize;
 
-// Records staged per write call while saving.
-constexpr std::size_t recordsPerWrite = 585;  // 65520 bytes
-
 [[noreturn]] void stop(int code, std::uint16_t offset, const std::string& path, std::string_view what) {
     throw RunTimeStop{code, loadSegment, offset, std::string(what), path};
 }
@@ -60,45 +62,265 @@ mode_t defaultFileMode() {
     return 0666 & ~mask;
 }
 
-SaveResult failed(int error, const char* step) { return SaveResult{false, error, step}; }
+using Bytes = std::vector<unsigned char>;
 
-// Writes the table to the open temporary file and flushes it.
-SaveResult writeTable(int fd, const PartTable& table) {
-    std::array<unsigned char, recordsPerWrite * recordSize> staging;
-    for (int first = 0; first < table.count(); first += static_cast<int>(recordsPerWrite)) {
-        const int n = std::min(table.count() - first, static_cast<int>(recordsPerWrite));
-        for (int i = 0; i < n; ++i) {
-            std::memcpy(staging.data() + static_cast<std::size_t>(i) * recordSize, &table.at(first + i), recordSize);
-        }
-        if (const int error = writeFully(fd, staging.data(), static_cast<std::size_t>(n) * recordSize); error != 0) {
-            return failed(error, "write the new file");
-        }
-    }
-    if (::fsync(fd) != 0) return failed(errno, "flush the new file to disk");
-    return {};
+SaveResult failed(int error, const char* step) { return SaveResult{false, error, step, {}, 0}; }
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+bool cannotMakeFiles(int error) { return error == EACCES || error == EPERM; }
+
+DiskState diskStateOf(const struct stat& st) {
+    return DiskState{true, st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
 }
 
-// Gives the new file the owner and mode of the file it replaces. The owner can be
-// given only where the system allows it; then the file keeps the saver's own.
-SaveResult copyAccess(int fd, const std::string& target) {
-    struct stat old {};
-    if (::stat(target.c_str(), &old) != 0) {
-        if (errno != ENOENT) return failed(errno, "inspect the old file");
-        if (::fchmod(fd, defaultFileMode()) != 0) return failed(errno, "set the permissions of the new file");
-        return {};
+Bytes bytesOfTable(const PartTable& table) {
+    Bytes bytes(static_cast<std::size_t>(table.count()) * recordSize);
+    for (int i = 0; i < table.count(); ++i) {
+        std::memcpy(bytes.data() + static_cast<std::size_t>(i) * recordSize, &table.at(i), recordSize);
+    }
+    return bytes;
+}
+
+int writeAndFlush(int fd, const Bytes& bytes) {
+    if (const int error = writeFully(fd, bytes.data(), bytes.size()); error != 0) return error;
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+void flushFolder(const std::string& folder) {
+    // The file's name is then on disk too; a folder that cannot be flushed only
+    // leaves the name to the system's own write-back.
+    FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.isOpen()) ::fsync(directory.get());
+}
+
+// Where a save can leave a named file behind, that file has a fixed name and is
+// locked (flock) for as long as its maker writes it. One nobody holds was left by
+// a run that died, and goes.
+void removeIfAbandoned(const std::string& path) {
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.isOpen() || ::flock(file.get(), LOCK_EX | LOCK_NB) != 0) return;
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(file.get(), &held) == 0 && S_ISREG(held.st_mode) && ::lstat(path.c_str(), &named) == 0 &&
+        sameFile(held, named)) {
+        ::unlink(path.c_str());
+    }
+}
+
+// Opens a locked, empty file under a fixed name, made afresh; -1 with errno.
+int openFixedFile(const std::string& path) {
+    removeIfAbandoned(path);
+    FileDescriptor file(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!file.isOpen()) return -1;
+    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::unlink(path.c_str());
+        errno = error;
+        return -1;
+    }
+    return file.release();
+}
+
+// The file a new version is written to before it takes the old one's place:
+// unnamed where the file system allows, so that a run killed while writing leaves
+// nothing; otherwise the fixed name, which the next save removes.
+struct NewFile {
+    FileDescriptor file{-1};
+    std::string fixedName;
+    bool named = false;
+
+    // Unnamed files are dropped by the system; a named one is removed here.
+    void discard() {
+        file.close();
+        if (named) ::unlink(fixedName.c_str());
+        named = false;
+    }
+};
+
+int openNewFile(NewFile& fresh, const std::string& folder, const std::string& fixedName) {
+    fresh.fixedName = fixedName;
+    const int unnamed = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (unnamed >= 0) {
+        fresh.file = FileDescriptor(unnamed);
+        // Held from the moment it is named, so that nobody takes it for abandoned.
+        ::flock(unnamed, LOCK_EX);
+        return 0;
+    }
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
+    const int fd = openFixedFile(fixedName);
+    if (fd < 0) return errno;
+    fresh.file = FileDescriptor(fd);
+    fresh.named = true;
+    return 0;
+}
+
+// Gives the complete new file the name target, replacing what was there.
+int putInPlace(NewFile& fresh, const std::string& target) {
+    if (!fresh.named) {
+        const std::string self = "/proc/self/fd/" + std::to_string(fresh.file.get());
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, fresh.fixedName.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+            if (errno != EEXIST) return errno;
+            removeIfAbandoned(fresh.fixedName);
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, fresh.fixedName.c_str(), AT_SYMLINK_FOLLOW) != 0) return errno;
+        }
+        fresh.named = true;
+    }
+    if (::rename(fresh.fixedName.c_str(), target.c_str()) != 0) return errno;
+    fresh.named = false;
+    return 0;
+}
+
+// Gives the new file the owner and mode of the file it replaces (or the default
+// mode of a new file). False when the owner or group could not be given: the
+// rename would then change them.
+bool copyAccess(int fd, const struct stat* old) {
+    if (old == nullptr) {
+        ::fchmod(fd, defaultFileMode());
+        return true;
     }
     struct stat fresh {};
-    if (::fstat(fd, &fresh) == 0 && (fresh.st_uid != old.st_uid || fresh.st_gid != old.st_gid)) {
-        (void)::fchown(fd, old.st_uid, old.st_gid);
+    if (::fstat(fd, &fresh) == 0 && (fresh.st_uid != old->st_uid || fresh.st_gid != old->st_gid)) {
+        if (::fchown(fd, old->st_uid, old->st_gid) != 0) return false;
     }
-    if (::fchmod(fd, old.st_mode & 07777) != 0) return failed(errno, "set the permissions of the new file");
-    return {};
+    return ::fchmod(fd, old->st_mode & 07777) == 0;
+}
+
+std::string hiddenBeside(const std::string& target, const char* suffix) {
+    return folderPrefix(target) + "." + baseName(target) + suffix;
+}
+
+// Keeps the file about to be replaced under the backup name: a second link to
+// it, so that it keeps its owner, mode and contents at no cost. 0 or the errno.
+int linkBackup(const std::string& target, const std::string& backup) {
+    struct stat st {};
+    if (::lstat(backup.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return EINVAL;
+    if (::unlink(backup.c_str()) != 0 && errno != ENOENT) return errno;
+    return ::link(target.c_str(), backup.c_str()) == 0 ? 0 : errno;
+}
+
+// Writes bytes to a new file in target's folder with old's owner and mode and
+// renames it over target. 0 or the errno; ownerRefused when the owner could not
+// be given (nothing is changed then).
+int replaceByRename(const std::string& target, const struct stat* old, const Bytes& bytes, bool& ownerRefused,
+                    const char*& step, DiskState* written, const std::string& backup, int* backupError) {
+    NewFile fresh;
+    step = "create the new file";
+    if (const int error = openNewFile(fresh, folderOf(target), hiddenBeside(target, ".new")); error != 0) return error;
+    step = "set the owner and permissions of the new file";
+    if (!copyAccess(fresh.file.get(), old)) {
+        ownerRefused = true;
+        fresh.discard();
+        return errno;
+    }
+    step = "write the new file";
+    if (const int error = writeAndFlush(fresh.file.get(), bytes); error != 0) {
+        fresh.discard();
+        return error;
+    }
+    if (backupError != nullptr) *backupError = old == nullptr ? 0 : linkBackup(target, backup);
+    step = "replace the old file";
+    if (const int error = putInPlace(fresh, target); error != 0) {
+        fresh.discard();
+        return error;
+    }
+    struct stat st {};
+    if (written != nullptr && ::fstat(fresh.file.get(), &st) == 0) *written = diskStateOf(st);
+    if (const int error = fresh.file.close(); error != 0) {
+        step = "close the new file";
+        return error;
+    }
+    flushFolder(folderOf(target));
+    return 0;
+}
+
+// A copy of the new contents, kept under a fixed name while the file is rewritten
+// in place: beside the file, or in the temporary folder when the file's folder
+// takes no new files. Locked while in use; -1 with errno.
+int openRewriteCopy(const std::string& target, std::string& path) {
+    path = rewriteCopyPath(target, false);
+    FileDescriptor file(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!file.isOpen()) {
+        if (!cannotMakeFiles(errno) && errno != EROFS) return -1;
+        path = rewriteCopyPath(target, true);
+        file = FileDescriptor(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!file.isOpen()) return -1;
+    }
+    struct stat st {};
+    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) return -1;
+    if (::fstat(file.get(), &st) != 0) return -1;
+    // In a shared temporary folder the name may be someone else's.
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        errno = EACCES;
+        return -1;
+    }
+    if (::ftruncate(file.get(), 0) != 0) return -1;
+    return file.release();
+}
+
+int rewriteFrom(int fd, const Bytes& bytes) {
+    if (::lseek(fd, 0, SEEK_SET) != 0) return errno;
+    if (const int error = writeFully(fd, bytes.data(), bytes.size()); error != 0) return error;
+    if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) return errno;
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+// Rewrites the file itself, which keeps its owner, group, mode and every link.
+// The complete new contents go to a copy first, so that a crash at any moment
+// leaves one whole version: the old file, the copy, or the new file.
+SaveResult saveInPlace(const std::string& target, const struct stat& old, const Bytes& bytes,
+                       const std::string& backup) {
+    FileDescriptor file(::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.isOpen()) return failed(errno, "open the file for rewriting");
+    struct stat st {};
+    if (::fstat(file.get(), &st) != 0) return failed(errno, "inspect the old file");
+    if (!S_ISREG(st.st_mode) || !sameFile(st, old)) return failed(EINVAL, "rewrite the file: not a regular file");
+
+    Bytes oldBytes(static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)));
+    const ReadResult read = readFully(file.get(), oldBytes.data(), oldBytes.size());
+    if (read.error != 0) return failed(read.error, "read the old file");
+    oldBytes.resize(read.bytes);
+    if (bytes.size() > oldBytes.size() && ::fallocate(file.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0 &&
+        errno != EOPNOTSUPP) {
+        return failed(errno, "make room for the new contents");
+    }
+
+    std::string copyPath;
+    FileDescriptor copy(openRewriteCopy(target, copyPath));
+    if (!copy.isOpen()) return failed(errno, "create the copy of the new contents");
+    if (const int error = writeAndFlush(copy.get(), bytes); error != 0) {
+        ::unlink(copyPath.c_str());
+        return failed(error, "write the copy of the new contents");
+    }
+    flushFolder(folderOf(copyPath));
+
+    SaveResult result;
+    bool ownerRefused = false;
+    const char* step = "";
+    struct stat backupStat {};
+    result.backupError = ::lstat(backup.c_str(), &backupStat) == 0 && !S_ISREG(backupStat.st_mode)
+                             ? EINVAL
+                             : replaceByRename(backup, &old, oldBytes, ownerRefused, step, nullptr, backup, nullptr);
+    if (const int error = rewriteFrom(file.get(), bytes); error != 0) {
+        // Put the old contents back; where even that fails, the copy stays.
+        if (rewriteFrom(file.get(), oldBytes) == 0) ::unlink(copyPath.c_str());
+        return failed(error, "rewrite the file");
+    }
+    if (::fstat(file.get(), &st) == 0) result.written = diskStateOf(st);
+    ::unlink(copyPath.c_str());
+    flushFolder(folderOf(copyPath));
+    return result;
 }
 
 }  // namespace
 
-void loadDatabase(PartTable& table, const std::string& path) {
-    FileDescriptor file(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+DiskState loadDatabase(PartTable& table, const std::string& path) {
+    // A pipe or a device is never opened: opening alone may block or act on it.
+    struct stat named {};
+    if (::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode) && !S_ISDIR(named.st_mode)) {
+        stop(EINVAL, openOffset, path, "не обычный файл"_cp866);
+    }
+    FileDescriptor file(::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!file.isOpen()) {
         const int error = errno;
         stop(error, openOffset, path, std::string("не открывается для чтения и записи: "_cp866) + systemErrorPhrase(error));
@@ -108,6 +330,8 @@ void loadDatabase(PartTable& table, const std::string& path) {
         const int error = errno;
         stop(stopCode::diskRead, readErrorOffset, path, std::string("не читается: "_cp866) + systemErrorPhrase(error));
     }
+    // Swapped for something else between the look and the open.
+    if (!S_ISREG(st.st_mode)) stop(EINVAL, openOffset, path, "не обычный файл"_cp866);
     const std::size_t capacity = std::min(static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)), loadLimitBytes);
 
     std::span<unsigned char> blocks;
@@ -133,39 +357,71 @@ void loadDatabase(PartTable& table, const std::string& path) {
         stop(stopCode::diskRead, shortRecordOffset, path,
              std::string("последняя запись неполная (размер "_cp866) + std::to_string(bytes) + std::string(" байт не кратен 112)"_cp866));
     }
+    return diskStateOf(st);
+}
+
+std::string backupPathOf(const std::string& path) {
+    const std::string base = baseName(path);
+    const std::size_t dot = base.rfind('.');
+    const std::string stem = dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
+    return folderPrefix(path) + stem + ".bak";
+}
+
+std::string rewriteCopyPath(const std::string& path, bool inTemporaryFolder) {
+    if (!inTemporaryFolder) return path + ".new";
+    const std::string folder = std::filesystem::temp_directory_path().string();
+    return folder + "/partbase-" + std::to_string(::geteuid()) + "-" + baseName(path) + ".new";
+}
+
+bool changedOnDisk(const std::string& path, const DiskState& seen) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return seen.exists;
+    const DiskState now = diskStateOf(st);
+    return !seen.exists || now.device != seen.device || now.inode != seen.inode || now.size != seen.size ||
+           now.modifiedSeconds != seen.modifiedSeconds || now.modifiedNanoseconds != seen.modifiedNanoseconds;
+}
+
+void removeAbandonedFiles(const std::string& path) {
+    std::string target = path;
+    int error = 0;
+    if (resolveLinks(target, error)) removeIfAbandoned(hiddenBeside(target, ".new"));
 }
 
 SaveResult saveDatabase(const PartTable& table, const std::string& path) {
     std::string target = path;
     int error = 0;
     if (!resolveLinks(target, error)) return failed(error, "follow the link to the file");
+    struct stat old {};
+    const bool exists = ::lstat(target.c_str(), &old) == 0;
+    if (!exists && errno != ENOENT) return failed(errno, "inspect the old file");
+    if (exists && !S_ISREG(old.st_mode)) return failed(EINVAL, "replace the file: not a regular file");
 
-    const std::size_t slash = target.rfind('/');
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string tempPath = folderPrefix(target) + "." + base + ".XXXXXX";
-    FileDescriptor temp(::mkstemp(tempPath.data()));
-    if (!temp.isOpen()) return failed(errno, "create the new file");
+    const Bytes bytes = bytesOfTable(table);
+    const std::string backup = backupPathOf(target);
+    struct stat backupStat {};
+    // A backup left as a second link by a save that died before its rename is not
+    // a link of the user's.
+    const nlink_t ownLinks = ::lstat(backup.c_str(), &backupStat) == 0 && sameFile(backupStat, old) ? 2 : 1;
+    if (exists && old.st_nlink > ownLinks) return saveInPlace(target, old, bytes, backup);
 
-    SaveResult result = copyAccess(temp.get(), target);
-    if (result.ok) result = writeTable(temp.get(), table);
-    if (result.ok) {
-        if (const int error = temp.close(); error != 0) result = failed(error, "close the new file");
-    }
-    if (result.ok && ::rename(tempPath.c_str(), target.c_str()) != 0) result = failed(errno, "replace the old file");
-    if (!result.ok) {
-        ::unlink(tempPath.c_str());
-        return result;
-    }
-    // The rename is done and cannot be undone; a folder that cannot be flushed
-    // only leaves the new name to the system's own write-back.
-    const std::string folder = folderPrefix(target).empty() ? "." : folderPrefix(target);
-    FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.isOpen()) ::fsync(directory.get());
-    return result;
+    SaveResult result;
+    bool ownerRefused = false;
+    const char* step = "";
+    error = replaceByRename(target, exists ? &old : nullptr, bytes, ownerRefused, step, &result.written, backup,
+                            &result.backupError);
+    if (error == 0) return result;
+    if (exists && (ownerRefused || cannotMakeFiles(error))) return saveInPlace(target, old, bytes, backup);
+    return failed(error, step);
 }
 
-std::string saveFailureMessage(const SaveResult& result) {
-    return std::string("Не удалось записать "_cp866) + databaseFileName + ": " + systemErrorPhrase(result.error);
+std::string saveFailureMessage(const SaveResult& result) { return cannotWriteMessage(systemErrorPhrase(result.error)); }
+
+std::string cannotWriteMessage(const std::string& cause) {
+    return std::string("Не удалось записать "_cp866) + databaseFileName + ": " + cause;
+}
+
+std::string saveBackupMessage(const SaveResult& result) {
+    return std::string("Записано, но partbase.bak не сохранён: "_cp866) + systemErrorPhrase(result.backupError);
 }
 
 void stampRecord(std::array<std::uint8_t, 4>& stamp, int year, int month, int day, int hour) {

@@ -1,34 +1,76 @@
 // The database file: count records of 112 bytes, no header. Loading stops the
-// program on a missing or damaged file (RunTimeStop); saving never loses the old
-// file: the table goes to a new file in the same folder, which replaces the old
-// one only once it is whole on disk.
+// program on a missing or damaged file, or one that is not a regular file
+// (RunTimeStop); saving never loses the old file: the table goes to a new file in
+// the same folder, which replaces the old one only once it is whole on disk, and
+// the old one stays as the backup (partbase.bak for partbase.dat).
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 
+#include <sys/types.h>
+
 #include "db/part_table.h"
 #include "db/run_time_stop.h"
 
 constexpr const char* databaseFileName = "partbase.dat";
 
+// What a file was when last read or written, to tell whether anything else has
+// changed it since: its identity, size and time of change.
+struct DiskState {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    time_t modifiedSeconds = 0;
+    long modifiedNanoseconds = 0;
+};
+
 // Fills the (empty) table from the file at path; throws RunTimeStop.
-void loadDatabase(PartTable& table, const std::string& path);
+DiskState loadDatabase(PartTable& table, const std::string& path);
+
+// True when the file at path is not (or no longer) what seen describes.
+bool changedOnDisk(const std::string& path, const DiskState& seen);
 
 struct SaveResult {
     bool ok = true;
     int error = 0;           // errno of the failed step
     std::string failedStep;  // what failed, for the message
+    DiskState written;       // the file as this save left it
+    int backupError = 0;     // why the backup could not be kept; the save itself went on
 };
 
 // Writes every record to a new file beside path and renames it over path (over the
-// target of a symbolic link); on failure the old file is left as it was.
+// target of a symbolic link), the old file kept as backupPathOf(path). Where the
+// rename would change the file's owner, group or links, or the folder takes no new
+// file, the file is rewritten in place instead, from a complete copy kept at
+// rewriteCopyPath until the rewrite is done. On failure the old file is left as
+// it was. Only regular files are ever replaced.
 SaveResult saveDatabase(const PartTable& table, const std::string& path);
+
+// The backup beside path: its name with the extension .bak in place of its own
+// (partbase.dat -> partbase.bak).
+std::string backupPathOf(const std::string& path);
+
+// Where a rewrite in place keeps the copy of the new contents: path with .new
+// added, or, when its folder takes no new files, partbase-UID-NAME.new in the
+// system's temporary folder.
+std::string rewriteCopyPath(const std::string& path, bool inTemporaryFolder);
+
+// Removes the half-written file a save that was killed may have left beside path;
+// never one that a live save is writing.
+void removeAbandonedFiles(const std::string& path);
 
 // The status-line message for a failed save, in code page 866, at most 79
 // characters: "Не удалось записать partbase.dat: " and the cause.
 std::string saveFailureMessage(const SaveResult& result);
+// The same opening with a cause of the caller's (code page 866).
+std::string cannotWriteMessage(const std::string& cause);
+
+// The status-line message for a save that went through but could not keep the
+// backup: "Записано, но partbase.bak не сохранён: " and the cause.
+std::string saveBackupMessage(const SaveResult& result);
 
 // Writes the date and hour: year - 1980 (mod 256), hour, day, month.
 void stampRecord(std::array<std::uint8_t, 4>& stamp, int year, int month, int day, int hour);

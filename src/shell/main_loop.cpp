@@ -2,7 +2,6 @@
 
 #include <chrono>
 
-#include "db/database_file.h"
 #include "db/merge.h"
 #include "db/record_commands.h"
 #include "order/search.h"
@@ -87,12 +86,36 @@ void showHelp(Devices devices) {
     }
 }
 
+// Takes the database lock if it is free; a note when another program holds it.
+// A lock that cannot be taken at all (a file system without locks) does not stop
+// the program from writing.
+bool takeDatabaseLock(ProgramState& state) {
+    if (state.databaseLock.held()) return true;
+    LockAttempt attempt = tryLockDatabase(state.databasePath);
+    if (attempt.state == LockState::locked) state.databaseLock = std::move(attempt.lock);
+    return attempt.state != LockState::heldByOther;
+}
+
 void saveTable(ProgramState& state, Devices devices) {
+    if (!takeDatabaseLock(state)) {
+        state.statusNote = cannotWriteMessage(databaseHeldPhrase());
+        return;
+    }
+    if (changedOnDisk(state.databasePath, state.diskState)) {
+        mouseHide(state.mouse, devices.console);
+        if (!confirmOverwrite(devices.screen, devices.console)) {
+            state.statusNote = cannotWriteMessage(std::string("файл изменён другой программой"_cp866));
+            return;
+        }
+    }
     const SaveResult result = saveDatabase(state.table, state.databasePath);
-    if (result.ok)
-        noteSaved(state.saveClock, devices.clock.now());
-    else
+    if (!result.ok) {
         state.statusNote = saveFailureMessage(result);
+        return;
+    }
+    state.diskState = result.written;
+    noteSaved(state.saveClock, devices.clock.now());
+    if (result.backupError != 0) state.statusNote = saveBackupMessage(result);
 }
 
 void mergeTable(ProgramState& state, Devices devices, const EditLineFn& edit) {
@@ -176,7 +199,9 @@ void startUp(ProgramState& state, Devices devices) {
     mouseReset(state.mouse, devices.console);
     devices.screen.clearScreen();
     state.editor.clipboard.assign("");
-    loadDatabase(state.table, state.databasePath);
+    if (!takeDatabaseLock(state)) state.statusNote = databaseHeldNotice(databaseFileName);
+    removeAbandonedFiles(state.databasePath);
+    state.diskState = loadDatabase(state.table, state.databasePath);
     noteSaved(state.saveClock, devices.clock.now());
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "db/merge.h"
+#include "db/database_file.h"
+#include "db/database_lock.h"
 #include "db/part_table.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -26,6 +28,11 @@ struct ProgramState {
     Text searchText;
     Text mergeFileName{"partbase.dat"};
     std::string databasePath{"partbase.dat"};
+    // Held from start-up to exit; not held while another program holds it, and
+    // then F2 does not write.
+    DatabaseLock databaseLock;
+    // The file as last read or written, to see changes made by anything else.
+    DiskState diskState;
     // A message shown over the status line until the next key (a failed save, say).
     std::string statusNote;
 };
@@ -39,8 +46,9 @@ struct Devices {
     FileNameFn fileSystemName;
 };
 
-// Start-up after the console is up: mouse, cleared screen, empty clipboard, and
-// the database loaded (a missing or damaged file throws RunTimeStop).
+// Start-up after the console is up: mouse, cleared screen, empty clipboard, the
+// database locked (or a note that another program holds it) and loaded (a
+// missing or damaged file throws RunTimeStop).
 void startUp(ProgramState& state, Devices devices);
 
 // Runs passes until the quit dialogue is answered with 1; gives the exit code.

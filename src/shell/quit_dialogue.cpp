@@ -29,13 +29,25 @@ bool readAnswer(const std::string& line, int& number) {
     return true;
 }
 
-bool confirmQuit(TextScreen& screen, Console& console) {
+namespace {
+
+bool askZeroOrOne(TextScreen& screen, Console& console, std::string_view question) {
     screen.clearScreen();
-    screen.write("Хотите закончить работу ? (0/1) "_cp866);
+    screen.write(question);
     for (;;) {
         const std::optional<std::string> line = readConsoleLine(screen, console);
         if (!line) return false;  // Esc answers 0
         int answer = 0;
         if (readAnswer(*line, answer) && (answer == 0 || answer == 1)) return answer == 1;
     }
+}
+
+}  // namespace
+
+bool confirmQuit(TextScreen& screen, Console& console) {
+    return askZeroOrOne(screen, console, "Хотите закончить работу ? (0/1) "_cp866);
+}
+
+bool confirmOverwrite(TextScreen& screen, Console& console) {
+    return askZeroOrOne(screen, console, "Файл partbase.dat изменён другой программой. Записать поверх ? (0/1) "_cp866);
 }

@@ -120,7 +120,8 @@ TEST(LoadDatabase, ReadsEveryByteAndSavesThemBackUnchanged) {
     EXPECT_EQ(readFile(folder.file("copy.dat")), bytesOf(images));
     ASSERT_TRUE(saveDatabase(table, folder.file("partbase.dat")).ok);
     EXPECT_EQ(readFile(folder.file("partbase.dat")), bytesOf(images));
-    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"copy.dat", "partbase.dat"}));
+    // Only the save over a file kept the one it replaced.
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"copy.dat", "partbase.bak", "partbase.dat"}));
 }
 
 TEST(LoadDatabase, EmptyFileGivesOneRecordOfZeroBytes) {
@@ -275,7 +276,8 @@ TEST(SaveDatabase, NewFileFollowsTheUmask) {
 TEST(SaveDatabase, ReplacesTheTargetOfALinkAndKeepsTheLink) {
     ScratchFolder folder;
     std::filesystem::create_directory(folder.file("store"));
-    writeFile(folder.file("store/real.dat"), bytesOf(richImages(2)));
+    const std::string oldBytes = bytesOf(richImages(2));
+    writeFile(folder.file("store/real.dat"), oldBytes);
     std::filesystem::create_symlink("store/real.dat", folder.file("partbase.dat"));
 
     const std::vector<Image> images = richImages(5);
@@ -284,7 +286,9 @@ TEST(SaveDatabase, ReplacesTheTargetOfALinkAndKeepsTheLink) {
     EXPECT_EQ(std::filesystem::read_symlink(folder.file("partbase.dat")), "store/real.dat");
     EXPECT_EQ(readFile(folder.file("store/real.dat")), bytesOf(images));
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"partbase.dat", "store"}));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.file("store")), {}), 1);
+    // The backup is kept beside the file itself, not beside the link.
+    EXPECT_EQ(readFile(folder.file("store/real.bak")), oldBytes);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.file("store")), {}), 2);
 }
 
 TEST(SaveDatabase, DanglingLinkGetsItsTargetCreated) {
@@ -312,6 +316,8 @@ TEST(SaveFailure, ReadOnlyFolderKeepsTheOldFile) {
         expected = EROFS;
     } else {
         writeFile(data + "/partbase.dat", oldBytes);
+        // A writable file in a locked folder is rewritten in place; this one is not writable either.
+        ::chmod((data + "/partbase.dat").c_str(), 0444);
         ::chmod(data.c_str(), 0555);
     }
     const SaveResult result = saveDatabase(tableOf(richImages(9)), data + "/partbase.dat");
@@ -359,7 +365,7 @@ TEST(SaveFailureMessage, NamesTheCauseInRussianWithinTheStatusLine) {
         {EXDEV, "Не удалось записать partbase.dat: ошибка 18"_cp866},
     };
     for (const Case& c : cases) {
-        const std::string message = saveFailureMessage(SaveResult{false, c.error, "write"});
+        const std::string message = saveFailureMessage(SaveResult{false, c.error, "write", {}, 0});
         EXPECT_EQ(message, c.message) << c.error;
         EXPECT_LE(message.size(), 79u);
     }

@@ -49,16 +49,17 @@ TEST_F(DatabaseLockTest, HeldUntilReleasedThenGoneWithoutTrace) {
 TEST_F(DatabaseLockTest, StaysHeldAfterSavesReplaceTheFile) {
     LockAttempt attempt = tryLockDatabase(database);
     ASSERT_EQ(attempt.state, LockState::locked);
-    struct stat before {};
-    ASSERT_EQ(::stat(database.c_str(), &before), 0);
     const PartTable table = tableOf({sampleImage(7)});
     for (int save = 0; save < 3; ++save) {
+        struct stat before {};
+        ASSERT_EQ(::stat(database.c_str(), &before), 0);
         ASSERT_TRUE(saveDatabase(table, database).ok);
+        struct stat after {};
+        ASSERT_EQ(::stat(database.c_str(), &after), 0);
+        // The file replaced lives on as the backup, so its number is not reused yet.
+        EXPECT_NE(before.st_ino, after.st_ino) << "the save was meant to replace the file";
         EXPECT_EQ(stateInOtherProgram(database), LockState::heldByOther) << "after save " << save;
     }
-    struct stat after {};
-    ASSERT_EQ(::stat(database.c_str(), &after), 0);
-    EXPECT_NE(before.st_ino, after.st_ino) << "the saves were meant to replace the file";
 }
 
 TEST_F(DatabaseLockTest, EveryNameOfTheFileSharesTheLock) {

@@ -78,8 +78,77 @@ TEST_F(ProgramTest, F2RewritesTheFileWithTheSameBytes) {
         return stat(database().c_str(), &now) == 0 && now.st_ino != before.st_ino;
     })) << "saved through a new file";
     EXPECT_EQ(readFile(database()), bytes);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "no temporary left";
+    EXPECT_EQ(readFile(dir / "partbase.bak"), bytes) << "the replaced file is kept";
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{".partbase.dat.lock", "partbase.bak", "partbase.dat"}))
+        << "no temporary left; the lock held while the program runs";
     quit();
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"partbase.bak", "partbase.dat"}));
+}
+
+TEST_F(ProgramTest, ASecondProgramOnTheFileBrowsesButDoesNotWrite) {
+    start();
+    PtySession second;
+    second.start({PARTBASE_BINARY}, dir.string());
+    ASSERT_TRUE(second.waitForText("partbase.dat занят другой программой partbase: F2 не запишет"))
+        << second.screenText();
+    const auto bytes = readFile(database());
+    struct stat before {};
+    ASSERT_EQ(stat(database().c_str(), &before), 0);
+
+    second.send("\x1b[B");
+    ASSERT_TRUE(second.waitFor([&] { return second.rowText(1).find("1 / 300") != std::string::npos; }))
+        << "browsing works";
+    second.send("\x1bOQ");
+    ASSERT_TRUE(second.waitForText("Не удалось записать partbase.dat: файл занят другой программой partbase"))
+        << second.screenText();
+    struct stat after {};
+    ASSERT_EQ(stat(database().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(readFile(database()), bytes);
+
+    // The first saves and leaves; the second may now write, but is asked first,
+    // since the file is no longer the one it read.
+    pty.send("\x1bOQ");
+    ASSERT_TRUE(pty.waitFor([&] { return fs::exists(dir / "partbase.bak"); }));
+    quit();
+    struct stat saved {};
+    ASSERT_EQ(stat(database().c_str(), &saved), 0);
+    second.send("\x1bOQ");
+    ASSERT_TRUE(second.waitForText("Файл partbase.dat изменён другой программой. Записать поверх ? (0/1)"))
+        << second.screenText();
+    second.send("0\r");
+    ASSERT_TRUE(second.waitForText("Не удалось записать partbase.dat: файл изменён другой программой"))
+        << second.screenText();
+    struct stat kept {};
+    ASSERT_EQ(stat(database().c_str(), &kept), 0);
+    EXPECT_EQ(kept.st_ino, saved.st_ino) << "answered 0: not written";
+    second.send("\x1bOQ");
+    ASSERT_TRUE(second.waitForText("Записать поверх ? (0/1)")) << second.screenText();
+    second.send("1\r");
+    ASSERT_TRUE(second.waitFor([&] {
+        struct stat now {};
+        return stat(database().c_str(), &now) == 0 && now.st_ino != saved.st_ino;
+    })) << "answered 1: written";
+    second.send("\x1bOQ");  // its own save is no change from outside: no question
+    second.settle();
+    EXPECT_FALSE(second.contains("Записать поверх")) << second.screenText();
+    second.send("\x1b");
+    ASSERT_TRUE(second.waitForText("Хотите закончить работу ? (0/1)")) << second.screenText();
+    second.send("1\r");
+    ASSERT_TRUE(second.waitExit().has_value());
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"partbase.bak", "partbase.dat"}));
+}
+
+TEST_F(ProgramTest, APipeInPlaceOfTheFileStopsWithRuntimeError22AndStaysAPipe) {
+    fs::remove(database());
+    ASSERT_EQ(::mkfifo(database().c_str(), 0666), 0);
+    pty.start({PARTBASE_BINARY}, dir.string());
+    const auto status = pty.waitExit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, ExitStatus::exited(22));
+    EXPECT_TRUE(pty.contains("Runtime error 22 at 0A31:0042.")) << pty.screenText();
+    EXPECT_TRUE(fs::is_fifo(database()));
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"partbase.dat"});
 }
 
 TEST_F(ProgramTest, CtrlCEndsWith255WithoutSaving) {
