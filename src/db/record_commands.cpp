@@ -4,41 +4,26 @@
 #include "db/record_commands.h"
 
 #include <algorithm>
-#include <array>
-#include <new>
 #include <string>
 
 #include "db/database_file.h"
-#include "text/cp866_literal.h"
+#include "db/record_columns.h"
 
 namespace {
 
-struct FieldPrompt {
-    std::string_view prompt;
-    int maxLen;
-};
-
-// Indexed by currentColumn - 1.
-constexpr std::array<FieldPrompt, 6> fieldPrompts = {{
-    {"Название детали"_cp866, 20},
-    {"Номинал"_cp866, 10},
-    {"Марка/Тип"_cp866, 15},
-    {"Количество деталей"_cp866, 5},
-    {"Комментарий"_cp866, 44},
-    {"Коробка"_cp866, 10},
-}};
-
-constexpr int quantityColumn = 4;
 constexpr long quantityLimit = 65535;
 
-TextRef textField(PartRecord& record, int column) {
-    switch (column) {
-        case 1: return record.name.ref();
-        case 2: return record.nominal.ref();
-        case 3: return record.brand.ref();
-        case 5: return record.comment.ref();
-        default: return record.box.ref();
+// The quantity is a number: editField edits it as a text of its own.
+TextRef textField(PartRecord& record, RecordField field) {
+    switch (field) {
+        case RecordField::name: return record.name.ref();
+        case RecordField::nominal: return record.nominal.ref();
+        case RecordField::brand: return record.brand.ref();
+        case RecordField::comment: return record.comment.ref();
+        case RecordField::quantity:
+        case RecordField::box: return record.box.ref();
     }
+    return record.box.ref();
 }
 
 int digitValue(char c, bool hex) {
@@ -78,16 +63,16 @@ QuantityReading readQuantity(std::string_view text) {
 
 EditOutcome editField(PartTable& table, int cursor, int currentColumn, const EditLineFn& editLine,
                       const DateHourFn& dateHour) {
-    if (currentColumn < 1 || currentColumn > static_cast<int>(fieldPrompts.size())) return EditOutcome::cancelled;
+    if (currentColumn < firstRecordColumn || currentColumn > lastRecordColumn) return EditOutcome::cancelled;
     PartRecord& record = table.at(cursor);
-    const FieldPrompt& field = fieldPrompts[static_cast<std::size_t>(currentColumn - 1)];
-    if (currentColumn != quantityColumn) {
-        if (!editLine(textField(record, currentColumn), field.prompt, field.maxLen)) return EditOutcome::cancelled;
+    const RecordColumn& column = recordColumn(currentColumn);
+    if (column.field != RecordField::quantity) {
+        if (!editLine(textField(record, column.field), column.prompt, column.capacity)) return EditOutcome::cancelled;
         stamp(record, dateHour);
         return EditOutcome::stored;
     }
     ShortString<5> quantityText(std::to_string(record.quantity()));
-    if (!editLine(quantityText.ref(), field.prompt, field.maxLen)) return EditOutcome::cancelled;
+    if (!editLine(quantityText.ref(), column.prompt, column.capacity)) return EditOutcome::cancelled;
     const QuantityReading reading = readQuantity(quantityText.view());
     if (!reading.inRange) return EditOutcome::quantityRefused;
     record.setQuantity(reading.value);

@@ -13,19 +13,7 @@
 #include <string_view>
 
 #include "db/part_record.h"
-
-enum class RecordField : std::uint8_t { name, nominal, brand, comment, box };
-
-inline std::string_view fieldText(const PartRecord& record, RecordField field) {
-    switch (field) {
-        case RecordField::name: return record.name.view();
-        case RecordField::nominal: return record.nominal.view();
-        case RecordField::brand: return record.brand.view();
-        case RecordField::comment: return record.comment.view();
-        case RecordField::box: return record.box.view();
-    }
-    return {};
-}
+#include "db/record_columns.h"
 
 struct RecordRelation {
     std::array<RecordField, 4> fields;

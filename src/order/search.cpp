@@ -3,37 +3,12 @@
 #include "order/search.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
-#include <cstdint>
 
-#include "order/record_relations.h"
+#include "db/record_columns.h"
 #include "text/case_fold.h"
 
 namespace {
-
-struct SearchedField {
-    RecordField field;
-    int column;
-    std::uint8_t maskBit;
-};
-
-// In test order: the first field of a record that holds the text decides the column.
-constexpr std::array<SearchedField, 5> SearchedFields{{
-    {RecordField::name, 1, 0x01},
-    {RecordField::nominal, 2, 0x02},
-    {RecordField::brand, 3, 0x04},
-    {RecordField::comment, 5, 0x10},
-    {RecordField::box, 6, 0x20},
-}};
-
-// The bit of the field a column shows; column 4 (quantity) has none of a searched field.
-std::uint8_t columnMask(int column) {
-    for (const SearchedField& searched : SearchedFields) {
-        if (searched.column == column) return searched.maskBit;
-    }
-    return 0;
-}
 
 // The field is folded into a buffer of its own length only: a search folds some
 // fifty thousand fields.
@@ -56,15 +31,15 @@ bool containsFolded(std::string_view search, std::string_view field) {
 
 void findNext(const PartTable& table, int& cursor, int& top, int& currentColumn, std::string_view searchText,
               bool restrictToColumn) {
-    const std::uint8_t fieldMask = restrictToColumn ? columnMask(currentColumn) : 0xFF;
     if (searchText.empty()) return;
     const Text foldedSearch = foldCase(searchText);
     for (int r = std::max(cursor + 1, 0); r < table.count(); ++r) {
         const PartRecord& record = table.at(r);
-        for (const SearchedField& searched : SearchedFields) {
-            if ((fieldMask & searched.maskBit) != 0 &&
-                containsFoldedText(foldedSearch.view(), fieldText(record, searched.field))) {
-                currentColumn = searched.column;
+        // In column order: the first field of a record that holds the text decides the column.
+        for (int column = firstRecordColumn; column <= lastRecordColumn; ++column) {
+            if (!recordColumn(column).searched || (restrictToColumn && column != currentColumn)) continue;
+            if (containsFoldedText(foldedSearch.view(), fieldText(record, recordColumn(column).field))) {
+                currentColumn = column;
                 cursor = r;
                 top = r;
                 return;

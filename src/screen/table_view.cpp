@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cstddef>
 
+#include "db/record_columns.h"
 #include "text/cp866_literal.h"
 #include "text/short_string.h"
 
@@ -40,18 +41,8 @@ constexpr int lastTableRow = 24;
 constexpr int stopColumn = 79;  // writing ends before this column
 constexpr std::size_t noteLength = 79;
 
-// Labels of the current column 1 to 6 on the status line.
-constexpr std::array<std::string_view, 6> columnLabels = {
-    "Название"_cp866,
-    "Номинал"_cp866,
-    "Марка"_cp866,
-    "Количество"_cp866,
-    "Комментарий"_cp866,
-    "Коробка"_cp866,
-};
-
-// The measured text columns; the quantity column (4) keeps its width of 3.
-constexpr std::array<int, 5> measuredColumns = {1, 2, 3, 5, 6};
+// The width of an unmeasured column (the quantity).
+constexpr std::size_t fixedColumnWidth = 3;
 
 // Indexed by table column 0 to 7; columns 0 and 7 are never filled.
 using ColumnWidths = std::array<std::size_t, 8>;
@@ -69,19 +60,10 @@ Decimal decimalText(unsigned long value, std::size_t width) {
     return text;
 }
 
-std::string_view fieldText(const PartRecord& record, int column) {
-    switch (column) {
-        case 1: return record.name.view();
-        case 2: return record.nominal.view();
-        case 3: return record.brand.view();
-        case 5: return record.comment.view();
-        default: return record.box.view();
-    }
-}
-
 ColumnWidths computeColumnWidths(const PartTable& table, const ViewState& view) {
     ColumnWidths widths{};
-    widths[4] = 3;
+    for (int column = firstRecordColumn; column <= lastRecordColumn; ++column)
+        if (!recordColumn(column).measured) widths[static_cast<std::size_t>(column)] = fixedColumnWidth;
     int first = 0;
     int last = table.count() - 1;
     if (view.windowWidths == 1) {
@@ -90,9 +72,10 @@ ColumnWidths computeColumnWidths(const PartTable& table, const ViewState& view) 
     }
     for (int index = first; index <= last; ++index) {
         const PartRecord& record = table.at(index);
-        for (int column : measuredColumns) {
+        for (int column = firstRecordColumn; column <= lastRecordColumn; ++column) {
+            if (!recordColumn(column).measured) continue;
             auto& width = widths[static_cast<std::size_t>(column)];
-            width = std::max(width, fieldText(record, column).size());
+            width = std::max(width, fieldText(record, recordColumn(column).field).size());
         }
     }
     return widths;
@@ -136,12 +119,13 @@ Text buildRowText(const PartRecord& record, int index, const ViewState& view, co
                    view.currentColumn);
     };
     cell(0, decimalText(static_cast<unsigned long>(index), 4).view());
-    cell(1, record.name.view());
-    cell(2, record.nominal.view());
-    cell(3, record.brand.view());
-    cell(4, decimalText(record.quantity(), 3).view());
-    cell(5, record.comment.view());
-    cell(6, record.box.view());
+    for (int column = firstRecordColumn; column <= lastRecordColumn; ++column) {
+        const RecordField field = recordColumn(column).field;
+        if (field == RecordField::quantity)
+            cell(column, decimalText(record.quantity(), fixedColumnWidth).view());
+        else
+            cell(column, fieldText(record, field));
+    }
     cell(7, stampText(record).view());
     return rowText;
 }
@@ -203,7 +187,7 @@ void drawStatusLine(TextScreen& screen, const PartTable& table, const ViewState&
     screen.write("    ");
     const auto column = static_cast<std::size_t>(view.currentColumn);
     screen.setAttribute(view.columnShown[column] != 0 ? statusAttr : statusDimAttr);
-    screen.write(columnLabels[column - 1]);
+    screen.write(recordColumn(view.currentColumn).label);
     screen.setAttribute(statusDimAttr);
     screen.write("   Mem: ");
     writeDecimal(screen, static_cast<unsigned long>(freeRecordBytes(table)));

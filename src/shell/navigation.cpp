@@ -1,5 +1,7 @@
 #include "shell/navigation.h"
 
+#include "db/record_columns.h"
+
 namespace {
 
 // Negating a flag turns 0 into 1 and any other value into 0.
@@ -45,11 +47,11 @@ void scrollLeft(ViewState& view) {
 }
 
 void previousColumn(ViewState& view) {
-    if (view.currentColumn > 1) --view.currentColumn;
+    if (view.currentColumn > firstRecordColumn) --view.currentColumn;
 }
 
 void nextColumn(ViewState& view) {
-    if (view.currentColumn < 6) ++view.currentColumn;
+    if (view.currentColumn < lastRecordColumn) ++view.currentColumn;
 }
 
 void toggleCurrentColumnShown(ViewState& view) {

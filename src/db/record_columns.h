@@ -1,0 +1,54 @@
+// The six columns of the table after the record number, one row each: everything
+// the record commands, the table view, the search and the navigation know of a
+// column. A change to a column is a change to its row.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "db/part_record.h"
+#include "text/cp866_literal.h"
+
+enum class RecordField : std::uint8_t { name, nominal, brand, quantity, comment, box };
+
+struct RecordColumn {
+    RecordField field;
+    std::string_view label;   // on the status line while the column is current
+    std::string_view prompt;  // of the line editor that edits the field
+    int capacity;             // characters the editor takes
+    bool searched;            // the search tests the field
+    bool measured;            // the table view widens the column to its longest text
+};
+
+constexpr int firstRecordColumn = 1;
+constexpr int lastRecordColumn = 6;
+
+// Indexed by column - 1. The quantity is edited as up to five digits and shown in
+// a column of three.
+inline constexpr std::array<RecordColumn, lastRecordColumn> recordColumns{{
+    {RecordField::name, "Название"_cp866, "Название детали"_cp866, 20, true, true},
+    {RecordField::nominal, "Номинал"_cp866, "Номинал"_cp866, 10, true, true},
+    {RecordField::brand, "Марка"_cp866, "Марка/Тип"_cp866, 15, true, true},
+    {RecordField::quantity, "Количество"_cp866, "Количество деталей"_cp866, 5, false, false},
+    {RecordField::comment, "Комментарий"_cp866, "Комментарий"_cp866, 44, true, true},
+    {RecordField::box, "Коробка"_cp866, "Коробка"_cp866, 10, true, true},
+}};
+
+// column is 1..6.
+constexpr const RecordColumn& recordColumn(int column) { return recordColumns[static_cast<std::size_t>(column - 1)]; }
+
+// The text of a text field; empty for the quantity, which is a number.
+inline std::string_view fieldText(const PartRecord& record, RecordField field) {
+    switch (field) {
+        case RecordField::name: return record.name.view();
+        case RecordField::nominal: return record.nominal.view();
+        case RecordField::brand: return record.brand.view();
+        case RecordField::quantity: return {};
+        case RecordField::comment: return record.comment.view();
+        case RecordField::box: return record.box.view();
+    }
+    return {};
+}
+
