@@ -13,24 +13,22 @@ struct HelpLine {
     std::string_view description;
 };
 
-constexpr std::array<HelpLine, 18> helpLines{{
+constexpr std::array<HelpLine, 16> helpLines{{
     {Command::up, Command::down, "строка вверх / вниз (с Shift - сдвинуть запись)"_cp866},
     {Command::pageUp, Command::pageDown, "страница вверх / вниз"_cp866},
     {Command::firstRecord, Command::firstRecord, "в начало таблицы"_cp866},
     {Command::scrollLeft, Command::scrollRight, "сдвиг таблицы влево / вправо"_cp866},
     {Command::previousColumn, Command::nextColumn, "предыдущая / следующая колонка"_cp866},
-    {Command::toggleColumnShown, Command::toggleColumnShown, "скрыть / показать колонку"_cp866},
-    {Command::toggleWidthMode, Command::toggleWidthMode, "ширина колонок: по экрану / по всей базе"_cp866},
+    {Command::toggleColumnShown, Command::toggleWidthMode, "скрыть, показать колонку / ширина колонок"_cp866},
     {Command::editField, Command::editField, "изменить поле"_cp866},
-    {Command::duplicateRecord, Command::deleteRecord, "копия записи / удалить запись"_cp866},
-    {Command::toggleMark, Command::toggleMark, "отметить запись"_cp866},
+    {Command::duplicateRecord, Command::deleteRecord, "копировать / удалить запись (сразу, без вопроса)"_cp866},
+    {Command::toggleMark, Command::toggleMark, "отметить / снять отметку"_cp866},
     {Command::toggleAllMarks, Command::clearAllMarks, "обратить все отметки / снять все"_cp866},
     {Command::nextMarked, Command::nextMarked, "к следующей отмеченной"_cp866},
     {Command::sortByColumn, Command::sortByFields, "сортировка по колонке / по полям"_cp866},
     {Command::find, Command::find, "поиск"_cp866},
     {Command::findAgain, Command::findAgainInColumn, "искать дальше / в колонке"_cp866},
-    {Command::save, Command::save, "записать базу"_cp866},
-    {Command::merge, Command::merge, "слить с другой базой"_cp866},
+    {Command::save, Command::merge, "записать базу / слить с другой базой"_cp866},
     {Command::help, Command::help, "эта справка"_cp866},
 }};
 
@@ -49,6 +47,8 @@ std::string withSecondKeys(KeyCode key, std::string_view name) {
         if (s.key == key) appendName(names, s.keyName);
     return names;
 }
+
+std::string nameOf(KeyCode key) { return std::string(findBinding(key)->keyName); }
 
 void writeLine(TextScreen& screen, int row, std::string_view keys, std::string_view description) {
     screen.moveCursor(1, row);
@@ -81,9 +81,12 @@ void drawHelp(TextScreen& screen) {
         if (line.second != line.first) keys += " / " + keyNamesFor(line.second);
         writeLine(screen, row++, keys, line.description);
     }
-    writeLine(screen, row++, "Esc", "выход без записи (1 - выйти, 0 - назад)"_cp866);
+    writeLine(screen, row++, "Esc / Ctrl+C", "выход без записи: с вопросом / сразу, без вопроса"_cp866);
+    writeLine(screen, row++, "Мышь"_cp866, "щелчок - к записи; края и колесо - как стрелки"_cp866);
     writeLine(screen, row++, "Enter / Esc", "в строке ввода: принять / отменить"_cp866);
-    writeLine(screen, row++, "Left Right Home End Del Bksp", "в строке ввода: курсор (с подсказкой), удаление"_cp866);
+    writeLine(screen, row++, nameOf(key::left) + " " + nameOf(key::right) + " Home End",
+              "в строке ввода: курсор (с подсказкой)"_cp866);
+    writeLine(screen, row++, "Del Backspace", "в строке ввода: удалить символ"_cp866);
     writeLine(screen, row++, withSecondKeys(key::ctrlIns, "Ctrl+Ins"), "в строке ввода: копировать"_cp866);
     writeLine(screen, row, withSecondKeys(key::paste, "Shift+Ins"), "в строке ввода: вставить"_cp866);
 }

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "text/cp866_literal.h"
+
 namespace {
 
 constexpr std::array<KeyBinding, 29> bindings{{
@@ -9,27 +11,27 @@ constexpr std::array<KeyBinding, 29> bindings{{
     {key::shiftTab, Command::sortByFields, "Shift+Tab"},
     {key::tab, Command::sortByColumn, "Tab"},
     {key::ins, Command::toggleMark, "Ins"},
-    {key::keypadMinus, Command::clearAllMarks, "Gray -"},
-    {key::keypadStar, Command::toggleAllMarks, "Gray *"},
+    {key::keypadMinus, Command::clearAllMarks, "серый -"_cp866},
+    {key::keypadStar, Command::toggleAllMarks, "серый *"_cp866},
     {key::altF7, Command::nextMarked, "Alt+F7"},
     {key::altF2, Command::merge, "Alt+F2"},
     {key::ctrlDel, Command::deleteRecord, "Ctrl+Del"},
     {key::ctrlIns, Command::duplicateRecord, "Ctrl+Ins"},
-    {key::up, Command::up, "Up"},
-    {key::down, Command::down, "Down"},
+    {key::up, Command::up, "Вверх"_cp866},
+    {key::down, Command::down, "Вниз"_cp866},
     {key::pgUp, Command::pageUp, "PgUp"},
     {key::pgDn, Command::pageDown, "PgDn"},
-    {key::right, Command::scrollRight, "Right"},
-    {key::left, Command::scrollLeft, "Left"},
-    {key::ctrlLeft, Command::previousColumn, "Ctrl+Left"},
-    {key::ctrlRight, Command::nextColumn, "Ctrl+Right"},
+    {key::right, Command::scrollRight, "Вправо"_cp866},
+    {key::left, Command::scrollLeft, "Влево"_cp866},
+    {key::ctrlLeft, Command::previousColumn, "Ctrl+Влево"_cp866},
+    {key::ctrlRight, Command::nextColumn, "Ctrl+Вправо"_cp866},
     {key::f2, Command::save, "F2"},
     {key::shiftF7, Command::findAgain, "Shift+F7"},
     {key::ctrlF7, Command::findAgainInColumn, "Ctrl+F7"},
     {key::f7, Command::find, "F7"},
     {key::enter, Command::editField, "Enter"},
-    {key::space, Command::toggleColumnShown, "Space"},
-    {key::keypadEnter, Command::toggleWidthMode, "Gray Enter"},
+    {key::space, Command::toggleColumnShown, "Пробел"_cp866},
+    {key::keypadEnter, Command::toggleWidthMode, "серый Enter"_cp866},
     // Most terminals send the same bytes for the keypad's - and * as for the main
     // keyboard's, so those stand for the keypad keys here (in a prompt they type).
     {typedChar('-'), Command::clearAllMarks, "-"},

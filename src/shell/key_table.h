@@ -39,7 +39,7 @@ enum class Command {
 struct KeyBinding {
     KeyCode key;
     Command command;
-    std::string_view keyName;  // as printed on the keyboard
+    std::string_view keyName;  // code page 866: as the keycap has it, else its Russian name
 };
 
 // Keys the terminal decoder turns into the word of a key that terminals or desktops

@@ -49,14 +49,17 @@ TEST_F(HelpScreenTest, ListsEveryKeyOfTheTableWithItsSecondKeys) {
         if (s.key == key::paste) continue;  // a prompt key
         EXPECT_TRUE(listed.count(std::string(s.keyName))) << s.keyName;
     }
-    EXPECT_TRUE(listed.count("Esc"));
+    for (const char* name : {"Esc", "Ctrl+C"}) EXPECT_TRUE(listed.count(name)) << name;
+    EXPECT_TRUE(listed.count(std::string("Мышь"_cp866)));
 }
 
 TEST_F(HelpScreenTest, ListsEveryKeyOfThePrompts) {
     const std::set<std::string> listed = listedKeys(screen, true);
-    for (const char* name :
-         {"Enter", "Esc", "Left", "Right", "Home", "End", "Del", "Bksp", "Ctrl+Ins", "Alt+Ins", "Shift+Ins", "Ctrl+V"})
-        EXPECT_TRUE(listed.count(name)) << name;
+    for (std::string_view name : {std::string_view("Enter"), std::string_view("Esc"), "Влево"_cp866, "Вправо"_cp866,
+                                  std::string_view("Home"), std::string_view("End"), std::string_view("Del"),
+                                  std::string_view("Backspace"), std::string_view("Ctrl+Ins"),
+                                  std::string_view("Alt+Ins"), std::string_view("Shift+Ins"), std::string_view("Ctrl+V")})
+        EXPECT_TRUE(listed.count(std::string(name))) << name;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/key_decoder.h"
+#include "text/utf8_text.h"
 
 namespace {
 
@@ -64,13 +65,15 @@ TEST(KeyTable, SecondKeysDecodeToTheirKeyWord) {
     }
 }
 
-TEST(KeyTable, TheReadmeListsEveryKey) {
-    std::ifstream file(PARTBASE_SOURCE_DIR "/README.md");
+// The user guide's table of keys names them as the help does.
+TEST(KeyTable, TheUserGuideListsEveryKey) {
+    std::ifstream file(PARTBASE_SOURCE_DIR "/README.ru.md");
+    ASSERT_TRUE(file.is_open());
     std::stringstream text;
     text << file.rdbuf();
     const std::string readme = text.str();
     auto listed = [&](std::string_view name) {
-        const std::string cell = std::string(name);
+        const std::string cell = cp866ToUtf8(name);
         return readme.find("| " + cell + " |") != std::string::npos ||
                readme.find("| " + cell + " /") != std::string::npos ||
                readme.find("/ " + cell + " |") != std::string::npos;
