@@ -192,6 +192,19 @@ TEST_F(ProgramTest, AMissingFileStopsWithRuntimeError2) {
     EXPECT_FALSE(fs::exists(database()));
 }
 
+// The cause after the stop line is Russian, in UTF-8 also where the locale is C.
+TEST_F(ProgramTest, TheCauseOfAStopIsSaidInRussian) {
+    fs::remove(database());
+    for (const Environment& env : {Environment{}, Environment{{"LC_ALL", "C"}}}) {
+        PtySession session;
+        session.start({PARTBASE_BINARY}, dir.string(), env);
+        ASSERT_TRUE(session.waitExit().has_value());
+        EXPECT_TRUE(session.contains("Runtime error 2 at 0A31:0042.")) << session.screenText();
+        EXPECT_TRUE(session.contains("partbase.dat: не открывается для чтения и записи: нет такого файла"))
+            << session.screenText();
+    }
+}
+
 TEST_F(ProgramTest, ATerminalThatCannotPlaceTheCursorIsRefused) {
     pty.start({PARTBASE_BINARY}, dir.string(), {{"TERM", "dumb"}});
     const auto status = pty.waitExit();
