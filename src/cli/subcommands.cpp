@@ -5,14 +5,17 @@
 #include <array>
 
 #include "cli/colour.h"
+#include "cli/exchange_commands.h"
 #include "cli/options.h"
 
 namespace {
 
 int runHelp(const std::vector<std::string>& args, CliIo& io);
 
-constexpr std::array<Subcommand, 1> subcommands{{
+constexpr std::array<Subcommand, 3> subcommands{{
     {"help", "список команд или справка по одной: partbase help КОМАНДА", runHelp},
+    {"export", "выгрузить базу в CSV: своя таблица без потерь, Part-DB или InvenTree", runExport},
+    {"import", "добавить в базу детали из CSV (своего или выгрузки Part-DB)", runImport},
 }};
 
 const Subcommand* findSubcommand(std::string_view name) {

@@ -14,13 +14,3 @@ void appendCsvField(std::string& out, std::string_view field, char delimiter) {
     }
     out.push_back('"');
 }
-
-void appendCsvRow(std::string& out, std::span<const std::string_view> fields, char delimiter) {
-    bool first = true;
-    for (const std::string_view field : fields) {
-        if (!first) out.push_back(delimiter);
-        first = false;
-        appendCsvField(out, field, delimiter);
-    }
-    out.append("\r\n");
-}

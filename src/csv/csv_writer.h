@@ -3,12 +3,20 @@
 // rows end in CRLF.
 #pragma once
 
-#include <span>
 #include <string>
 #include <string_view>
 
 // Appends one field; the caller puts the delimiters between fields.
 void appendCsvField(std::string& out, std::string_view field, char delimiter);
 
-// Appends a whole row with its line end.
-void appendCsvRow(std::string& out, std::span<const std::string_view> fields, char delimiter);
+// Appends a whole row, any range of texts, with its line end.
+template <typename Fields>
+void appendCsvRow(std::string& out, const Fields& fields, char delimiter) {
+    bool first = true;
+    for (const auto& field : fields) {
+        if (!first) out.push_back(delimiter);
+        first = false;
+        appendCsvField(out, field, delimiter);
+    }
+    out.append("\r\n");
+}

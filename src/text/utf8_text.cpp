@@ -59,3 +59,10 @@ Cp866Text utf8ToCp866(std::string_view utf8) {
 std::size_t utf8Length(std::string_view utf8) {
     return static_cast<std::size_t>(utf8::unchecked::distance(utf8.data(), utf8.data() + utf8.size()));
 }
+
+std::string validUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    utf8::replace_invalid(text.begin(), text.end(), std::back_inserter(out));
+    return out;
+}

@@ -43,3 +43,6 @@ Cp866Text utf8ToCp866(std::string_view utf8);
 
 // The number of characters of a valid UTF-8 text.
 std::size_t utf8Length(std::string_view utf8);
+
+// The text with every malformed sequence replaced by U+FFFD, for showing it.
+std::string validUtf8(std::string_view text);

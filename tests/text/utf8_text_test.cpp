@@ -70,4 +70,9 @@ TEST(Utf8Text, FaultsAreLocated) {
     }
 }
 
+TEST(Utf8Text, MalformedSequencesShowAsReplacementCharacters) {
+    EXPECT_EQ(validUtf8("ab\xFF" "c"), "ab\uFFFDc");
+    EXPECT_EQ(validUtf8("Ом"), "Ом");
+}
+
 }  // namespace

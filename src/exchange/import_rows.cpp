@@ -1,0 +1,301 @@
+// Import: the header row names the columns (blanks around a name and its case do
+// not matter), each later row is one record. A row whose cells are all empty is
+// a spreadsheet's leftover and no record.
+#include "exchange/import_rows.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <span>
+#include <unordered_set>
+
+#include "csv/csv_reader.h"
+#include "exchange/field_text.h"
+#include "exchange/part_names.h"
+#include "exchange/partdb_csv.h"
+#include "text/utf8_text.h"
+
+namespace {
+
+enum class Field { name, nominal, brand, quantity, comment, box, changed, marked, notes, tags, count };
+
+struct ColumnName {
+    std::string_view header;  // lower case
+    Field field;
+};
+
+constexpr ColumnName losslessNames[] = {
+    {"name", Field::name},         {"nominal", Field::nominal}, {"brand", Field::brand},
+    {"quantity", Field::quantity}, {"comment", Field::comment}, {"box", Field::box},
+    {"changed", Field::changed},   {"marked", Field::marked},
+};
+
+// Part-DB's import names and the ones its own export writes for the same fields.
+constexpr ColumnName partDbNames[] = {
+    {"name", Field::name},
+    {"description", Field::nominal},
+    {"manufacturer_product_number", Field::brand},
+    {"mpn", Field::brand},
+    {"quantity", Field::quantity},
+    {"amount", Field::quantity},
+    {"instock", Field::quantity},
+    {"partlots.0.amount", Field::quantity},
+    {"notes", Field::notes},
+    {"comment", Field::notes},
+    {"storage_location", Field::box},
+    {"storelocation", Field::box},
+    {"partlots.0.storage_location.name", Field::box},
+    {"tags", Field::tags},
+};
+
+std::string_view trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+std::string lowerAscii(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
+using ColumnIndex = std::array<int, static_cast<std::size_t>(Field::count)>;  // -1: no such column
+
+struct RowReader {
+    const CsvRow& row;
+    const std::vector<std::string>& header;
+    const ColumnIndex& columns;
+    std::vector<ImportProblem>& problems;
+
+    bool has(Field f) const { return columns[static_cast<std::size_t>(f)] >= 0; }
+    std::string_view cell(Field f) const {
+        const int k = columns[static_cast<std::size_t>(f)];
+        if (k < 0 || static_cast<std::size_t>(k) >= row.fields.size()) return {};
+        return row.fields[static_cast<std::size_t>(k)];
+    }
+    void problem(Field f, std::string_view value, std::string what) const {
+        const int k = columns[static_cast<std::size_t>(f)];
+        problems.push_back({row.line, header[static_cast<std::size_t>(k)], k + 1, validUtf8(value), std::move(what)});
+    }
+
+    // The cell in code page 866, cut to nothing on a fault, which is reported.
+    std::string text(Field f, std::string_view utf8, std::size_t capacity) const {
+        const Cp866Text converted = utf8ToCp866(utf8);
+        if (converted.fault == TextFault::invalidUtf8) {
+            problem(f, utf8, "не текст UTF-8: неверный байт в знаке " + std::to_string(converted.character));
+            return {};
+        }
+        if (converted.fault == TextFault::notInCodePage) {
+            std::string shown;
+            appendUtf8(shown, converted.codePoint);
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(converted.codePoint));
+            problem(f, utf8,
+                    "знак " + std::to_string(converted.character) + " «" + shown + "» (" + code +
+                        ") нельзя записать в кодировке 866");
+            return {};
+        }
+        if (converted.bytes.size() > capacity) {
+            problem(f, utf8,
+                    "текст длиннее поля: " + std::to_string(converted.bytes.size()) + " знаков, помещается " +
+                        std::to_string(capacity));
+            return {};
+        }
+        return converted.bytes;
+    }
+};
+
+// A whole number 0..65535; Part-DB writes amounts as decimals, so ".0" or ",0" may follow.
+std::optional<std::uint16_t> parseQuantity(std::string_view text, bool decimalZeroAllowed) {
+    text = trimmed(text);
+    if (text.empty()) return 0;
+    if (decimalZeroAllowed) {
+        const std::size_t point = text.find_first_of(".,");
+        if (point != std::string_view::npos && point > 0 &&
+            text.substr(point + 1).find_first_not_of('0') == std::string_view::npos)
+            text = text.substr(0, point);
+    }
+    if (text.size() > 5 || text.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+    const unsigned long value = std::stoul(std::string(text));
+    if (value > 65535) return std::nullopt;
+    return static_cast<std::uint16_t>(value);
+}
+
+bool removeSuffix(std::string& text, std::string_view suffix) {
+    if (suffix.empty() || !std::string_view(text).ends_with(suffix)) return false;
+    text.resize(text.size() - suffix.size());
+    return true;
+}
+
+PartRecord readLosslessRow(const RowReader& r, const std::array<std::uint8_t, 4>& defaultStamp) {
+    PartRecord record;
+    record.name.storeCleared(r.text(Field::name, unescapedCell(r.cell(Field::name)), 20));
+    record.nominal.storeCleared(r.text(Field::nominal, unescapedCell(r.cell(Field::nominal)), 10));
+    record.brand.storeCleared(r.text(Field::brand, unescapedCell(r.cell(Field::brand)), 15));
+    record.comment.storeCleared(r.text(Field::comment, unescapedCell(r.cell(Field::comment)), 44));
+    record.box.storeCleared(r.text(Field::box, unescapedCell(r.cell(Field::box)), 10));
+    if (const auto quantity = parseQuantity(r.cell(Field::quantity), false)) {
+        record.setQuantity(*quantity);
+    } else {
+        r.problem(Field::quantity, r.cell(Field::quantity), "количество не целое число от 0 до 65535");
+    }
+    record.stamp = defaultStamp;
+    if (!r.cell(Field::changed).empty()) {
+        if (const auto stamp = parseStampText(r.cell(Field::changed))) {
+            record.stamp = *stamp;
+        } else {
+            r.problem(Field::changed, r.cell(Field::changed), "дата изменения не в виде ГГГГ-ММ-ДД ЧЧ:00");
+        }
+    }
+    if (const auto flags = parseFlagsText(trimmed(r.cell(Field::marked)))) {
+        record.setFlags(*flags);
+    } else {
+        r.problem(Field::marked, r.cell(Field::marked), "отметка не 0, 1 и не 1 (0xHHHH)");
+    }
+    return record;
+}
+
+// The notes end in the stamp line our Part-DB file writes; other notes are all comment.
+void splitNotes(std::string_view notes, std::string& comment, std::array<std::uint8_t, 4>& stamp) {
+    const std::size_t at = notes.rfind(stampNoteLabel);
+    if (at != std::string_view::npos && (at == 0 || notes.substr(0, at).ends_with("\n\n"))) {
+        if (const auto parsed = parseStampText(trimmed(notes.substr(at + stampNoteLabel.size())))) {
+            stamp = *parsed;
+            comment = notes.substr(0, at >= 2 ? at - 2 : 0);
+            return;
+        }
+    }
+    comment = notes;
+}
+
+PartRecord readPartDbRow(const RowReader& r, const std::array<std::uint8_t, 4>& defaultStamp) {
+    PartRecord record;
+    const std::string brand(trimmed(r.cell(Field::brand)));
+    const std::string nominal(trimmed(r.cell(Field::nominal)));
+    std::string name(trimmed(r.cell(Field::name)));
+    // The full name joins name, nominal and brand; take the two back off its end.
+    if (removeSuffix(name, brand)) name = std::string(trimmed(name));
+    if (removeSuffix(name, nominal)) name = std::string(trimmed(name));
+    if (name == partFullName(PartRecord{})) name.clear();
+    record.name.storeCleared(r.text(Field::name, name, 20));
+    record.nominal.storeCleared(r.text(Field::nominal, nominal, 10));
+    record.brand.storeCleared(r.text(Field::brand, brand, 15));
+    record.box.storeCleared(r.text(Field::box, r.cell(Field::box), 10));
+    std::string comment;
+    record.stamp = defaultStamp;
+    splitNotes(r.cell(Field::notes), comment, record.stamp);
+    record.comment.storeCleared(r.text(Field::notes, comment, 44));
+    if (const auto quantity = parseQuantity(r.cell(Field::quantity), true)) {
+        record.setQuantity(*quantity);
+    } else {
+        r.problem(Field::quantity, r.cell(Field::quantity), "количество не целое число от 0 до 65535");
+    }
+    std::string_view tags = r.cell(Field::tags);
+    while (!tags.empty()) {
+        const std::size_t comma = tags.find(',');
+        if (trimmed(tags.substr(0, comma)) == markedTag) record.setMarked(true);
+        tags = comma == std::string_view::npos ? std::string_view() : tags.substr(comma + 1);
+    }
+    return record;
+}
+
+std::string csvFaultText(CsvFault fault) {
+    switch (fault) {
+        case CsvFault::strayQuote: return "кавычка внутри поля без кавычек или после закрывающей";
+        case CsvFault::unclosedQuote: return "файл кончается внутри поля в кавычках";
+        default: return "не хватило памяти";
+    }
+}
+
+}  // namespace
+
+ImportedRows readImportRows(std::string_view fileText, ImportFormat format,
+                            const std::array<std::uint8_t, 4>& defaultStamp) {
+    ImportedRows result;
+    const CsvTable table = readCsv(fileText);
+    if (!table.ok()) {
+        result.problems.push_back({table.faultLine, {}, 0, {}, csvFaultText(table.fault)});
+        return result;
+    }
+    if (table.rows.empty()) {
+        result.problems.push_back({1, {}, 0, {}, "файл пуст: нет строки с названиями столбцов"});
+        return result;
+    }
+    const CsvRow& headerRow = table.rows.front();
+    ColumnIndex columns;
+    columns.fill(-1);
+    const auto names = format == ImportFormat::lossless ? std::span<const ColumnName>(losslessNames)
+                                                        : std::span<const ColumnName>(partDbNames);
+    for (std::size_t k = 0; k < headerRow.fields.size(); ++k) {
+        const std::string header = lowerAscii(trimmed(headerRow.fields[k]));
+        for (const ColumnName& c : names) {
+            int& column = columns[static_cast<std::size_t>(c.field)];
+            if (c.header == header && column < 0) column = static_cast<int>(k);
+        }
+    }
+    if (columns[static_cast<std::size_t>(Field::name)] < 0) {
+        result.problems.push_back({headerRow.line, "name", 0, {}, "нет столбца name"});
+        return result;
+    }
+    result.records.reserve(table.rows.size() - 1);
+    for (std::size_t k = 1; k < table.rows.size(); ++k) {
+        const CsvRow& row = table.rows[k];
+        if (std::all_of(row.fields.begin(), row.fields.end(), [](const std::string& f) { return f.empty(); })) continue;
+        const RowReader reader{row, headerRow.fields, columns, result.problems};
+        result.records.push_back(format == ImportFormat::lossless ? readLosslessRow(reader, defaultStamp)
+                                                                  : readPartDbRow(reader, defaultStamp));
+    }
+    std::stable_sort(result.problems.begin(), result.problems.end(),
+                     [](const ImportProblem& a, const ImportProblem& b) {
+                         return a.line != b.line ? a.line < b.line : a.columnNumber < b.columnNumber;
+                     });
+    return result;
+}
+
+namespace {
+
+// Everything import compares of a record: the texts without their tails, the
+// quantity, the stamp and the flags.
+std::string contentKey(const PartRecord& r) {
+    std::string key;
+    key.reserve(recordSize);
+    for (const std::string_view text :
+         {r.name.view(), r.nominal.view(), r.brand.view(), r.comment.view(), r.box.view()}) {
+        key.push_back(static_cast<char>(text.size()));
+        key.append(text);
+    }
+    key.append(reinterpret_cast<const char*>(r.quantityBytes.data()), r.quantityBytes.size());
+    key.append(reinterpret_cast<const char*>(r.stamp.data()), r.stamp.size());
+    key.append(reinterpret_cast<const char*>(r.flagsBytes.data()), r.flagsBytes.size());
+    return key;
+}
+
+}  // namespace
+
+std::vector<bool> recordsToAdd(const PartTable& table, const std::vector<PartRecord>& records, ImportCounts& counts) {
+    std::unordered_set<std::string> present;
+    present.reserve(static_cast<std::size_t>(table.count));
+    for (int i = 0; i < table.count; ++i) present.insert(contentKey(table.at(i)));
+    std::vector<bool> toAdd(records.size());
+    counts = {};
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        toAdd[k] = !present.contains(contentKey(records[k]));
+        ++(toAdd[k] ? counts.added : counts.present);
+    }
+    return toAdd;
+}
+
+void addRecords(PartTable& table, const std::vector<PartRecord>& records, const std::vector<bool>& toAdd,
+                bool markNew) {
+    if (markNew) {
+        for (int i = 0; i < table.count; ++i) table.at(i).setMarked(false);
+    }
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        if (!toAdd[k]) continue;
+        auto record = std::make_unique<PartRecord>(records[k]);
+        if (markNew) record->setMarked(true);
+        table.records[static_cast<std::size_t>(table.count++)] = std::move(record);
+    }
+}

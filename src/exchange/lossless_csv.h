@@ -1,0 +1,18 @@
+// Our own exchange table: one header row, one row per record in table order, comma
+// separated UTF-8 as RFC 4180 has it. Every byte of every text, the quantity, the
+// four stamp bytes and all sixteen flag bits come back on import; the bytes behind
+// a text (its tail) do not, they come back as zeros.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "db/part_table.h"
+
+// name, nominal, brand, quantity, comment, box, changed, marked, and the derived
+// value and unit that import ignores.
+inline constexpr std::array<std::string_view, 10> losslessColumns = {"name", "nominal", "brand",  "quantity", "comment",
+                                                                     "box",  "changed", "marked", "value",    "unit"};
+
+std::string exportLosslessCsv(const PartTable& table);

@@ -1,0 +1,59 @@
+#include "exchange/part_names.h"
+
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "exchange/field_text.h"
+
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+std::string partCategory(const PartRecord& record) {
+    const std::string_view name = trimmed(record.name.view());
+    if (name.empty()) return "Без категории";
+    return exportedText(name.substr(0, name.find(' ')));
+}
+
+std::string partFullName(const PartRecord& record) {
+    std::string full;
+    for (const std::string_view text : {record.name.view(), record.nominal.view(), record.brand.view()}) {
+        const std::string_view part = trimmed(text);
+        if (part.empty()) continue;
+        if (!full.empty()) full += ' ';
+        full += exportedText(part);
+    }
+    return full.empty() ? "Без названия" : full;
+}
+
+std::vector<std::string> uniquePartNames(const PartTable& table) {
+    std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(table.count));
+    std::unordered_set<std::string> taken;
+    std::unordered_map<std::string, int> nextNumber;
+    for (int i = 0; i < table.count; ++i) {
+        const std::string base = partFullName(table.at(i));
+        std::string name = base;
+        for (int& n = nextNumber.try_emplace(base, 2).first->second; taken.contains(name); ++n) {
+            name = base + " (" + std::to_string(n) + ")";
+        }
+        taken.insert(name);
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
+std::string partNotes(const PartRecord& record) {
+    std::string notes = exportedText(record.comment.view());
+    if (!notes.empty()) notes += "\n\n";
+    notes += stampNoteLabel;
+    notes += stampText(record.stamp);
+    return notes;
+}
