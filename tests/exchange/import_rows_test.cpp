@@ -1,0 +1,129 @@
+// Reading import files: what a spreadsheet makes of our table, Part-DB's own
+// export, and every problem with its line, column, value and message.
+#include "exchange/import_rows.h"
+
+#include <gtest/gtest.h>
+
+#include "text/cp866_literal.h"
+
+namespace {
+
+constexpr std::array<std::uint8_t, 4> defaultStamp{46, 8, 1, 2};
+
+TEST(ImportRows, AFileSavedByASpreadsheetReads) {
+    // Byte order mark, semicolons, CRLF, columns reordered, derived and unknown columns,
+    // the escapes as written, a date in the spreadsheet's own form, and a left-over empty row.
+    const std::string_view file =
+        "\xEF\xBB\xBF"
+        "box;Marked;value;NAME;extra;quantity;nominal;changed;comment;brand\r\n"
+        "A1;1;4700;Резистор;x;12;4,7к;25.12.2026 10:00:00;'-5в и '=2;МЛТ-0,25\r\n"
+        "\"Б;2\";0 (0x0004);;\"Кон\r\nденсатор\";;0;'-5в;2026-12-25 10:00;;\r\n"
+        ";;;;;;;;;\r\n"
+        "C;;;Без даты;;;;;;\r\n";
+    const ImportedRows rows = readImportRows(file, ImportFormat::lossless, defaultStamp);
+    ASSERT_TRUE(rows.problems.empty()) << rows.problems.front().what;
+    ASSERT_EQ(rows.records.size(), 3u);
+    const PartRecord& a = rows.records[0];
+    EXPECT_EQ(a.name.view(), "Резистор"_cp866);
+    EXPECT_EQ(a.nominal.view(), "4,7к"_cp866);
+    EXPECT_EQ(a.brand.view(), "МЛТ-0,25"_cp866);
+    EXPECT_EQ(a.comment.view(), "-5в и '=2"_cp866);
+    EXPECT_EQ(a.box.view(), "A1");
+    EXPECT_EQ(a.quantity(), 12);
+    EXPECT_EQ(a.stamp, (std::array<std::uint8_t, 4>{46, 10, 25, 12}));
+    EXPECT_EQ(a.flags(), 1);
+    const PartRecord& b = rows.records[1];
+    EXPECT_EQ(b.name.view(), "Кон\r\nденсатор"_cp866);
+    EXPECT_EQ(b.nominal.view(), "-5в"_cp866);
+    EXPECT_EQ(b.box.view(), "Б;2"_cp866);
+    EXPECT_EQ(b.flags(), 4);
+    EXPECT_EQ(rows.records[2].stamp, defaultStamp);  // no date: stamped now, as a new record is
+    EXPECT_EQ(rows.records[2].quantity(), 0);
+}
+
+struct ProblemCase {
+    std::string_view file;
+    int line;
+    std::string_view column;
+    int columnNumber;
+    std::string_view value;
+    std::string_view what;
+};
+
+TEST(ImportRows, EveryProblemIsNamedWithItsLineColumnAndValue) {
+    const ProblemCase cases[] = {
+        {"name\nab\xFF"
+         "c\n",
+         2, "name", 1, "ab\uFFFDc", "не текст UTF-8: неверный байт в знаке 3"},
+        {"name,box\nR,ящик€\n", 2, "box", 2, "ящик€", "знак 5 «€» (U+20AC) нельзя записать в кодировке 866"},
+        {"name\n123456789012345678901\n", 2, "name", 1, "123456789012345678901",
+         "текст длиннее поля: 21 знаков, помещается 20"},
+        {"name,nominal\nR,1234567890ф\n", 2, "nominal", 2, "1234567890ф",
+         "текст длиннее поля: 11 знаков, помещается 10"},
+        {"name,quantity\nR,65536\n", 2, "quantity", 2, "65536", "количество не целое число от 0 до 65535"},
+        {"name,quantity\nR,-1\n", 2, "quantity", 2, "-1", "количество не целое число от 0 до 65535"},
+        {"name,quantity\nR,много\n", 2, "quantity", 2, "много", "количество не целое число от 0 до 65535"},
+        {"name,quantity\nR,1.0\n", 2, "quantity", 2, "1.0", "количество не целое число от 0 до 65535"},
+        {"name,changed\nR,2026-13-45\n", 2, "changed", 2, "2026-13-45", "дата изменения не в виде ГГГГ-ММ-ДД ЧЧ:00"},
+        {"name,marked\nR,да\n", 2, "marked", 2, "да", "отметка не 0, 1 и не 1 (0xHHHH)"},
+        {"nominal,brand\n1к,МЛТ\n", 1, "name", 0, "", "нет столбца name"},
+        {"", 1, "", 0, "", "файл пуст: нет строки с названиями столбцов"},
+        {"name\n\"open\n", 2, "", 0, "", "файл кончается внутри поля в кавычках"},
+        {"name\nR\"x\n", 2, "", 0, "", "кавычка внутри поля без кавычек или после закрывающей"},
+    };
+    for (const ProblemCase& c : cases) {
+        const ImportedRows rows = readImportRows(c.file, ImportFormat::lossless, defaultStamp);
+        ASSERT_EQ(rows.problems.size(), 1u) << c.file;
+        const ImportProblem& p = rows.problems.front();
+        EXPECT_EQ(p.line, c.line) << c.file;
+        EXPECT_EQ(p.column, c.column) << c.file;
+        EXPECT_EQ(p.columnNumber, c.columnNumber) << c.file;
+        EXPECT_EQ(p.value, c.value) << c.file;
+        EXPECT_EQ(p.what, c.what) << c.file;
+    }
+}
+
+TEST(ImportRows, AllProblemsOfAFileAreReportedInFileOrder) {
+    const ImportedRows rows =
+        readImportRows("name,quantity,marked\nR,x,1\nok,1,0\n€,1,7\n", ImportFormat::lossless, defaultStamp);
+    ASSERT_EQ(rows.problems.size(), 3u);
+    EXPECT_EQ(rows.problems[0].line, 2);
+    EXPECT_EQ(rows.problems[1].line, 4);
+    EXPECT_EQ(rows.problems[1].column, "name");
+    EXPECT_EQ(rows.problems[2].column, "marked");
+}
+
+TEST(ImportRows, PartDbsOwnExportReads) {
+    // Column names as Part-DB's export writes them: nested lots flattened, notes as comment.
+    const std::string_view file =
+        "id;name;description;category.name;comment;manufacturer_product_number;partLots.0.amount;"
+        "partLots.0.storage_location.name;tags;eda_info.value\n"
+        "7;Резистор 10к МЛТ;10к;Резистор;\"Проверен\n\nИзменено: 2026-12-24 09:00\";МЛТ;5.0;Ящик 1;smd,marked;10k\n"
+        "8;BC547;;Transistors;very important notes;;10;Room 2;NPN;\n";
+    const ImportedRows rows = readImportRows(file, ImportFormat::partDb, defaultStamp);
+    ASSERT_TRUE(rows.problems.empty()) << rows.problems.front().what;
+    ASSERT_EQ(rows.records.size(), 2u);
+    const PartRecord& a = rows.records[0];
+    EXPECT_EQ(a.name.view(), "Резистор"_cp866);
+    EXPECT_EQ(a.nominal.view(), "10к"_cp866);
+    EXPECT_EQ(a.brand.view(), "МЛТ"_cp866);
+    EXPECT_EQ(a.comment.view(), "Проверен"_cp866);
+    EXPECT_EQ(a.box.view(), "Ящик 1"_cp866);
+    EXPECT_EQ(a.quantity(), 5);
+    EXPECT_EQ(a.stamp, (std::array<std::uint8_t, 4>{46, 9, 24, 12}));
+    EXPECT_TRUE(a.marked());
+    const PartRecord& b = rows.records[1];
+    EXPECT_EQ(b.name.view(), "BC547");
+    EXPECT_EQ(b.comment.view(), "very important notes");
+    EXPECT_EQ(b.stamp, defaultStamp);
+    EXPECT_FALSE(b.marked());
+}
+
+TEST(ImportRows, PartDbAmountsMustBeWholeNumbers) {
+    const ImportedRows rows = readImportRows("name;quantity\nWire;0.5\n", ImportFormat::partDb, defaultStamp);
+    ASSERT_EQ(rows.problems.size(), 1u);
+    EXPECT_EQ(rows.problems[0].column, "quantity");
+    EXPECT_EQ(rows.problems[0].value, "0.5");
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+// The promise of our table: export, import into a new database, and every text,
+// quantity, stamp byte and flag bit is back, in the same order; tails as zeros.
+// Also the Part-DB file read back through its own mapping.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "exchange/import_rows.h"
+#include "exchange/lossless_csv.h"
+#include "exchange/partdb_csv.h"
+#include "text/cp866_literal.h"
+
+namespace {
+
+constexpr std::array<std::uint8_t, 4> noStamp{0x11, 0x22, 0x33, 0x44};
+
+template <std::size_t N>
+void randomText(ShortString<N>& field, std::mt19937& random, bool zeroTail) {
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (char& c : field.chars) c = static_cast<char>(byte(random));
+    // Now and then a length byte beyond the capacity, as a damaged file has.
+    field.length = static_cast<std::uint8_t>(random() % 8 == 0 ? N + random() % (256 - N) : random() % (N + 1));
+    if (zeroTail) field.storeCleared(std::string(field.view()));
+}
+
+std::unique_ptr<PartTable> randomTable(int count, unsigned seed, bool zeroTails) {
+    std::mt19937 random(seed);
+    auto table = std::make_unique<PartTable>();
+    for (int i = 0; i < count; ++i) {
+        auto r = std::make_unique<PartRecord>();
+        randomText(r->name, random, zeroTails);
+        randomText(r->nominal, random, zeroTails);
+        randomText(r->brand, random, zeroTails);
+        randomText(r->comment, random, zeroTails);
+        randomText(r->box, random, zeroTails);
+        for (auto* bytes : {r->quantityBytes.data(), r->flagsBytes.data()}) {
+            bytes[0] = static_cast<std::uint8_t>(random());
+            bytes[1] = static_cast<std::uint8_t>(random());
+        }
+        for (std::uint8_t& b : r->stamp) b = static_cast<std::uint8_t>(random());
+        table->records[static_cast<std::size_t>(i)] = std::move(r);
+        table->count = i + 1;
+    }
+    return table;
+}
+
+template <std::size_t N>
+void expectSameText(const ShortString<N>& back, const ShortString<N>& original, int index) {
+    EXPECT_EQ(back.view(), original.view()) << "record " << index;
+    EXPECT_EQ(back.length, back.size()) << "record " << index;
+    for (std::size_t k = back.size(); k < N; ++k) EXPECT_EQ(back.chars[k], 0) << "tail of record " << index;
+}
+
+TEST(LosslessRoundTrip, EveryByteOfEveryFieldComesBack) {
+    for (const unsigned seed : {1u, 2u, 3u, 4u}) {
+        const auto table = randomTable(500, seed, false);
+        const ImportedRows rows = readImportRows(exportLosslessCsv(*table), ImportFormat::lossless, noStamp);
+        ASSERT_TRUE(rows.problems.empty()) << rows.problems.front().what << " line " << rows.problems.front().line;
+        ASSERT_EQ(rows.records.size(), static_cast<std::size_t>(table->count));
+        for (int i = 0; i < table->count; ++i) {
+            const PartRecord& original = table->at(i);
+            const PartRecord& back = rows.records[static_cast<std::size_t>(i)];
+            expectSameText(back.name, original.name, i);
+            expectSameText(back.nominal, original.nominal, i);
+            expectSameText(back.brand, original.brand, i);
+            expectSameText(back.comment, original.comment, i);
+            expectSameText(back.box, original.box, i);
+            EXPECT_EQ(back.quantityBytes, original.quantityBytes) << i;
+            EXPECT_EQ(back.stamp, original.stamp) << i;
+            EXPECT_EQ(back.flagsBytes, original.flagsBytes) << i;
+        }
+    }
+}
+
+TEST(LosslessRoundTrip, ATableWithZeroTailsComesBackByteIdentical) {
+    auto table = randomTable(300, 7, true);
+    for (int i = 0; i < table->count; ++i) {  // lengths within the capacity, as the line editor leaves them
+        PartRecord& r = table->at(i);
+        r.name.storeCleared(std::string(r.name.view()));
+    }
+    const ImportedRows rows = readImportRows(exportLosslessCsv(*table), ImportFormat::lossless, noStamp);
+    ASSERT_TRUE(rows.problems.empty());
+    ASSERT_EQ(rows.records.size(), 300u);
+    for (int i = 0; i < table->count; ++i)
+        EXPECT_EQ(std::memcmp(&rows.records[static_cast<std::size_t>(i)], &table->at(i), recordSize), 0) << i;
+}
+
+TEST(ImportAdding, RowsAlreadyPresentAreSkippedWhateverTheTails) {
+    auto table = randomTable(50, 11, false);
+    const ImportedRows rows = readImportRows(exportLosslessCsv(*table), ImportFormat::lossless, noStamp);
+    ImportCounts counts;
+    std::vector<bool> toAdd = recordsToAdd(*table, rows.records, counts);
+    EXPECT_EQ(counts.added, 0);
+    EXPECT_EQ(counts.present, 50);
+
+    // Into a new database everything is added, duplicates within the file included.
+    auto fresh = std::make_unique<PartTable>();
+    std::vector<PartRecord> twice = rows.records;
+    twice.push_back(rows.records.front());
+    toAdd = recordsToAdd(*fresh, twice, counts);
+    EXPECT_EQ(counts.added, 51);
+    addRecords(*fresh, twice, toAdd, false);
+    ASSERT_EQ(fresh->count, 51);
+    EXPECT_EQ(fresh->at(50).name.view(), table->at(0).name.view());
+    EXPECT_EQ(fresh->at(7).flags(), table->at(7).flags());  // marks as the rows give them
+}
+
+TEST(ImportAdding, MarkNewMarksExactlyTheAddedRecords) {
+    auto table = randomTable(4, 5, true);
+    for (int i = 0; i < 4; ++i) table->at(i).setFlags(0x8001);
+    PartRecord newcomer;
+    newcomer.name.storeCleared("Новый"_cp866);
+    newcomer.setFlags(0x0004);
+    const std::vector<PartRecord> records{table->at(2), newcomer};
+    ImportCounts counts;
+    const std::vector<bool> toAdd = recordsToAdd(*table, records, counts);
+    EXPECT_EQ(counts.added, 1);
+    EXPECT_EQ(counts.present, 1);
+    addRecords(*table, records, toAdd, true);
+    ASSERT_EQ(table->count, 5);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(table->at(i).flags(), 0x8000) << i;  // other bits kept
+    EXPECT_EQ(table->at(4).flags(), 0x0005);
+}
+
+TEST(PartDbRoundTrip, NameNominalBrandBoxCommentStampAndMarkComeBack) {
+    auto table = std::make_unique<PartTable>();
+    struct Row {
+        std::string_view name, nominal, brand, comment, box;
+        std::uint16_t quantity;
+        bool marked;
+    };
+    const Row rows[] = {
+        {"Резистор переменный"_cp866, "4,7к"_cp866, "СП3-38"_cp866, "для; регулятора"_cp866, "A1", 12, true},
+        {"Конденсатор"_cp866, "", "К50-35"_cp866, "", "", 0, false},
+        {"Транзистор"_cp866, "б/у"_cp866, "", "\"красные\""_cp866, "Ящик 2"_cp866, 65535, false},
+    };
+    for (const Row& row : rows) {
+        auto r = std::make_unique<PartRecord>();
+        r->name.storeCleared(row.name);
+        r->nominal.storeCleared(row.nominal);
+        r->brand.storeCleared(row.brand);
+        r->comment.storeCleared(row.comment);
+        r->box.storeCleared(row.box);
+        r->setQuantity(row.quantity);
+        r->setMarked(row.marked);
+        r->stamp = {46, 9, 24, 12};
+        table->records[static_cast<std::size_t>(table->count++)] = std::move(r);
+    }
+    const ImportedRows back = readImportRows(exportPartDbCsv(*table), ImportFormat::partDb, noStamp);
+    ASSERT_TRUE(back.problems.empty()) << back.problems.front().what;
+    ASSERT_EQ(back.records.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(std::memcmp(&back.records[static_cast<std::size_t>(i)], &table->at(i), recordSize), 0) << i;
+}
+
+}  // namespace
