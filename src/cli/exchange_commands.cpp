@@ -135,10 +135,9 @@ std::array<std::uint8_t, 4> stampNow() {
 
 void reportImportProblem(CliIo& io, const std::string& file, const ImportProblem& p) {
     io.err << (file == "-" ? "стандартный ввод" : file) << ':' << p.line << ": ";
-    if (!p.column.empty()) {
-        io.err << "столбец " << inQuotes(p.column);
-        if (p.columnNumber > 0) io.err << " (" << p.columnNumber << "), значение " << inQuotes(p.value);
-        io.err << ": ";
+    if (p.columnNumber > 0) {
+        io.err << "столбец " << inQuotes(p.column) << " (" << p.columnNumber << "), значение " << inQuotes(p.value)
+               << ": ";
     }
     io.err << painted(p.what, Colour::red, io.errColour) << '\n';
 }

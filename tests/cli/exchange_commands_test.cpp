@@ -1,0 +1,206 @@
+// export and import as a user runs them: files and standard streams, the summary,
+// every refusal leaving the database byte-identical, the lock, a new database.
+#include "cli/exchange_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "cli/subcommands.h"
+#include "db/database_file.h"
+#include "db/database_lock.h"
+#include "support/scratch_folder.h"
+#include "text/cp866_literal.h"
+
+namespace {
+
+struct CliRun {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+CliRun run(const std::vector<std::string>& args, const std::string& input = {}) {
+    std::istringstream in(input);
+    std::ostringstream out;
+    std::ostringstream err;
+    CliIo io{in, out, err};
+    const int code = runCli(args, io);
+    return {code, out.str(), err.str()};
+}
+
+std::string contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write(const std::string& path, std::string_view text) { std::ofstream(path, std::ios::binary) << text; }
+
+// A database of two records, with an old byte in a tail.
+void makeDatabase(const std::string& path) {
+    PartTable table;
+    for (const auto& [name, quantity] : {std::pair{"Резистор"_cp866, 12}, std::pair{"Диод"_cp866, 3}}) {
+        auto r = std::make_unique<PartRecord>();
+        r->name.storeCleared(name);
+        r->setQuantity(static_cast<std::uint16_t>(quantity));
+        r->stamp = {46, 10, 25, 12};
+        table.records[static_cast<std::size_t>(table.count++)] = std::move(r);
+    }
+    table.at(0).name.chars[19] = 'x';
+    ASSERT_TRUE(saveDatabase(table, path).ok);
+}
+
+TEST(ExportCommand, WritesEachFormatToStandardOutputAFileOrAFolder) {
+    ScratchFolder folder;
+    const std::string db = folder.file("partbase.dat");
+    makeDatabase(db);
+    const CliRun csv = run({"export", db});
+    EXPECT_EQ(csv.code, 0) << csv.err;
+    EXPECT_EQ(csv.out,
+              "name,nominal,brand,quantity,comment,box,changed,marked,value,unit\r\n"
+              "Резистор,,,12,,,2026-12-25 10:00,0,,\r\n"
+              "Диод,,,3,,,2026-12-25 10:00,0,,\r\n");
+    EXPECT_EQ(run({"export", "--format", "partdb", "--output", folder.file("p.csv"), db}).code, 0);
+    EXPECT_TRUE(contents(folder.file("p.csv")).starts_with("name;category;"));
+    EXPECT_EQ(run({"export", "--format", "inventree", "-o", folder.file("inv"), db}).code, 0);
+    EXPECT_TRUE(contents(folder.file("inv/4-stock.csv")).starts_with("part,location,quantity\r\n"));
+}
+
+TEST(ExportCommand, ProblemsAreUsageErrors) {
+    ScratchFolder folder;
+    const std::string db = folder.file("partbase.dat");
+    makeDatabase(db);
+    struct Case {
+        std::vector<std::string> args;
+        std::string_view message;
+    };
+    const Case cases[] = {
+        {{"export", "--format", "xml", db}, "неизвестный формат «xml»"},
+        {{"export", "--format", "inventree", db}, "для inventree нужна папка"},
+        {{"export", folder.file("missing.dat")}, "не удалось прочитать базу"},
+        {{"export", "-o", folder.file("no/such/folder/x.csv"), db}, "не удалось записать"},
+    };
+    for (const Case& c : cases) {
+        const CliRun r = run(c.args);
+        EXPECT_EQ(r.code, cliExit::badUsage) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+TEST(ImportCommand, AddsNewRowsSkipsPresentOnesAndSaysSo) {
+    ScratchFolder folder;
+    const std::string db = folder.file("partbase.dat");
+    makeDatabase(db);
+    const std::string exported = run({"export", db}).out;
+    const std::string file = exported + "Транзистор,,КТ315Б,5,,,2026-12-25 10:00,0,,\r\n";
+    const CliRun r = run({"import", "-", db}, file);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "Импорт: добавлено записей: 1, уже были в базе: 2\n");
+    EXPECT_EQ(r.err, "");
+    const std::string saved = contents(db);
+    ASSERT_EQ(saved.size(), 3 * recordSize);
+    EXPECT_EQ(saved[19 + 1], 'x');  // the old tail byte: the present record is not touched
+    EXPECT_EQ(run({"import", "-", db}, file).out, "Импорт: добавлено записей: 0, уже были в базе: 3\n");
+    EXPECT_EQ(contents(db), saved);
+}
+
+TEST(ImportCommand, IntoANewDatabaseTheTableComesBack) {
+    ScratchFolder folder;
+    const std::string db = folder.file("partbase.dat");
+    makeDatabase(db);
+    write(folder.file("t.csv"), run({"export", db}).out);
+    const std::string fresh = folder.file("new.dat");
+    EXPECT_EQ(run({"import", folder.file("t.csv"), fresh}).code, 0);
+    std::string original = contents(db);
+    original[19 + 1] = 0;  // tails come back as zeros
+    EXPECT_EQ(contents(fresh), original);
+}
+
+TEST(ImportCommand, DryRunAndMarkNew) {
+    ScratchFolder folder;
+    const std::string db = folder.file("partbase.dat");
+    makeDatabase(db);
+    const std::string before = contents(db);
+    const std::string file = "name,marked\nНовый,0\nДругой,1\n";
+    const CliRun dry = run({"import", "--dry-run", "-", db}, file);
+    EXPECT_EQ(dry.code, 0);
+    EXPECT_EQ(dry.out, "Проверка без записи: добавлено записей: 2, уже были в базе: 0\n");
+    EXPECT_EQ(contents(db), before);
+    EXPECT_EQ(run({"import", "--mark-new", "-", db}, file).code, 0);
+    PartTable table;
+    loadDatabase(table, db);
+    ASSERT_EQ(table.count, 4);
+    EXPECT_EQ(table.at(0).marked(), false);
+    EXPECT_EQ(table.at(1).marked(), false);
+    EXPECT_EQ(table.at(2).marked(), true);
+    EXPECT_EQ(table.at(3).marked(), true);
+}
+
+TEST(ImportCommand, AnyProblemLeavesTheDatabaseByteIdentical) {
+    ScratchFolder folder;
+    const std::string db = folder.file("partbase.dat");
+    makeDatabase(db);
+    const std::string before = contents(db);
+    struct Case {
+        std::string_view file;
+        std::string_view message;
+    };
+    const Case cases[] = {
+        {"name,quantity\nR,1\nS,x\n", "стандартный ввод:3: столбец «quantity» (2), значение «x»: количество не целое"},
+        {"nominal\n1к\n", "стандартный ввод:1: нет столбца name"},
+        {"name\nab\xC3\n", "стандартный ввод:2: столбец «name» (1), значение «ab\uFFFD»: не текст UTF-8"},
+        {"name\n€\n", "нельзя записать в кодировке 866"},
+        {"name,changed\nR,вчера\n", "дата изменения не в виде"},
+        {"name\nочень длинное название детали\n", "текст длиннее поля"},
+    };
+    for (const Case& c : cases) {
+        const CliRun r = run({"import", "-", db}, std::string(c.file));
+        EXPECT_EQ(r.code, cliExit::badUsage) << c.file;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("база «" + db + "» не изменена"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(contents(db), before) << c.file;
+    }
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"partbase.dat"});
+}
+
+TEST(ImportCommand, MoreThan9999RecordsAreRefused) {
+    ScratchFolder folder;
+    const std::string db = folder.file("partbase.dat");
+    makeDatabase(db);
+    const std::string before = contents(db);
+    std::string file = "name,quantity\n";
+    for (int i = 0; i < 9998; ++i) file += "R" + std::to_string(i) + ",1\n";
+    const CliRun r = run({"import", "-", db}, file);
+    EXPECT_EQ(r.code, cliExit::badUsage);
+    EXPECT_NE(r.err.find("в базе стало бы 10000 записей, а помещается 9999"), std::string::npos) << r.err;
+    EXPECT_EQ(contents(db), before);
+    file.resize(file.rfind("R9997"));
+    EXPECT_EQ(run({"import", "-", db}, file).code, 0);
+    EXPECT_EQ(contents(db).size(), 9999 * recordSize);
+}
+
+TEST(ImportCommand, RefusesWhileATableProgramHoldsTheDatabase) {
+    ScratchFolder folder;
+    const std::string db = folder.file("partbase.dat");
+    makeDatabase(db);
+    const std::string before = contents(db);
+    const LockAttempt held = tryLockDatabase(db);
+    ASSERT_EQ(held.state, LockState::locked);
+    const CliRun r = run({"import", "-", db}, "name\nНовый\n");
+    EXPECT_EQ(r.code, cliExit::negative);
+    EXPECT_NE(r.err.find("не изменена"), std::string::npos) << r.err;
+    EXPECT_EQ(contents(db), before);
+}
+
+TEST(ImportCommand, AMissingFileIsUnreadableInput) {
+    ScratchFolder folder;
+    const CliRun r = run({"import", folder.file("none.csv"), folder.file("partbase.dat")});
+    EXPECT_EQ(r.code, cliExit::badUsage);
+    EXPECT_NE(r.err.find("не удалось открыть"), std::string::npos) << r.err;
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{});
+}
+
+}  // namespace
