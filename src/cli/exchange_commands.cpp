@@ -194,9 +194,9 @@ int runImport(const std::vector<std::string>& args, CliIo& io) {
     for (const ImportProblem& p : rows.problems) reportImportProblem(io, file, p);
     ImportCounts counts;
     const std::vector<bool> toAdd = recordsToAdd(*table, rows.records, counts);
-    if (rows.problems.empty() && table->count + counts.added > maxRecords) {
+    if (rows.problems.empty() && table->count() + counts.added > maxRecords) {
         reportProblem(io, "import",
-                      "в базе стало бы " + std::to_string(table->count + counts.added) + " записей, а помещается " +
+                      "в базе стало бы " + std::to_string(table->count() + counts.added) + " записей, а помещается " +
                           std::to_string(maxRecords));
         return cliExit::badUsage;
     }

@@ -276,8 +276,8 @@ std::string contentKey(const PartRecord& r) {
 
 std::vector<bool> recordsToAdd(const PartTable& table, const std::vector<PartRecord>& records, ImportCounts& counts) {
     std::unordered_set<std::string> present;
-    present.reserve(static_cast<std::size_t>(table.count));
-    for (int i = 0; i < table.count; ++i) present.insert(contentKey(table.at(i)));
+    present.reserve(static_cast<std::size_t>(table.count()));
+    for (int i = 0; i < table.count(); ++i) present.insert(contentKey(table.at(i)));
     std::vector<bool> toAdd(records.size());
     counts = {};
     for (std::size_t k = 0; k < records.size(); ++k) {
@@ -290,12 +290,12 @@ std::vector<bool> recordsToAdd(const PartTable& table, const std::vector<PartRec
 void addRecords(PartTable& table, const std::vector<PartRecord>& records, const std::vector<bool>& toAdd,
                 bool markNew) {
     if (markNew) {
-        for (int i = 0; i < table.count; ++i) table.at(i).setMarked(false);
+        for (int i = 0; i < table.count(); ++i) table.at(i).setMarked(false);
     }
     for (std::size_t k = 0; k < records.size(); ++k) {
         if (!toAdd[k]) continue;
-        auto record = std::make_unique<PartRecord>(records[k]);
-        if (markNew) record->setMarked(true);
-        table.records[static_cast<std::size_t>(table.count++)] = std::move(record);
+        PartRecord record = records[k];
+        if (markNew) record.setMarked(true);
+        table.append(record);
     }
 }

@@ -37,7 +37,7 @@ std::array<ExportFile, 4> exportInvenTree(const PartTable& table) {
     const std::vector<std::string> names = uniquePartNames(table);
     std::unordered_set<std::string> seenCategories;
     std::unordered_set<std::string> seenLocations;
-    for (int i = 0; i < table.count; ++i) {
+    for (int i = 0; i < table.count(); ++i) {
         const PartRecord& r = table.at(i);
         const std::string category = partCategory(r);
         const std::string box = exportedText(r.box.view());

@@ -5,9 +5,9 @@
 
 std::string exportLosslessCsv(const PartTable& table) {
     std::string out;
-    out.reserve(static_cast<std::size_t>(table.count) * 160 + 100);
+    out.reserve(static_cast<std::size_t>(table.count()) * 160 + 100);
     appendCsvRow(out, losslessColumns, ',');
-    for (int i = 0; i < table.count; ++i) {
+    for (int i = 0; i < table.count(); ++i) {
         const PartRecord& r = table.at(i);
         const NominalNumber number = nominalNumber(r.nominal.view());
         const std::string cells[] = {

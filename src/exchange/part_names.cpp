@@ -35,10 +35,10 @@ std::string partFullName(const PartRecord& record) {
 
 std::vector<std::string> uniquePartNames(const PartTable& table) {
     std::vector<std::string> names;
-    names.reserve(static_cast<std::size_t>(table.count));
+    names.reserve(static_cast<std::size_t>(table.count()));
     std::unordered_set<std::string> taken;
     std::unordered_map<std::string, int> nextNumber;
-    for (int i = 0; i < table.count; ++i) {
+    for (int i = 0; i < table.count(); ++i) {
         const std::string base = partFullName(table.at(i));
         std::string name = base;
         for (int& n = nextNumber.try_emplace(base, 2).first->second; taken.contains(name); ++n) {

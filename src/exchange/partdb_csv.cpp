@@ -6,9 +6,9 @@
 
 std::string exportPartDbCsv(const PartTable& table) {
     std::string out;
-    out.reserve(static_cast<std::size_t>(table.count) * 200 + 100);
+    out.reserve(static_cast<std::size_t>(table.count()) * 200 + 100);
     appendCsvRow(out, partDbColumns, ';');
-    for (int i = 0; i < table.count; ++i) {
+    for (int i = 0; i < table.count(); ++i) {
         const PartRecord& r = table.at(i);
         const std::string cells[] = {
             partFullName(r),

@@ -46,7 +46,7 @@ void makeDatabase(const std::string& path) {
         r->name.storeCleared(name);
         r->setQuantity(static_cast<std::uint16_t>(quantity));
         r->stamp = {46, 10, 25, 12};
-        table.records[static_cast<std::size_t>(table.count++)] = std::move(r);
+        table.append(*r);
     }
     table.at(0).name.chars[19] = 'x';
     ASSERT_TRUE(saveDatabase(table, path).ok);
@@ -131,7 +131,7 @@ TEST(ImportCommand, DryRunAndMarkNew) {
     EXPECT_EQ(run({"import", "--mark-new", "-", db}, file).code, 0);
     PartTable table;
     loadDatabase(table, db);
-    ASSERT_EQ(table.count, 4);
+    ASSERT_EQ(table.count(), 4);
     EXPECT_EQ(table.at(0).marked(), false);
     EXPECT_EQ(table.at(1).marked(), false);
     EXPECT_EQ(table.at(2).marked(), true);

@@ -29,7 +29,7 @@ std::unique_ptr<PartTable> tableOf(std::initializer_list<Part> parts) {
         r->setQuantity(p.quantity);
         r->setMarked(p.marked);
         r->stamp = {46, 10, 25, 12};
-        table->records[static_cast<std::size_t>(table->count++)] = std::move(r);
+        table->append(*r);
     }
     return table;
 }

@@ -39,8 +39,7 @@ std::unique_ptr<PartTable> randomTable(int count, unsigned seed, bool zeroTails)
             bytes[1] = static_cast<std::uint8_t>(random());
         }
         for (std::uint8_t& b : r->stamp) b = static_cast<std::uint8_t>(random());
-        table->records[static_cast<std::size_t>(i)] = std::move(r);
-        table->count = i + 1;
+        table->append(*r);
     }
     return table;
 }
@@ -57,8 +56,8 @@ TEST(LosslessRoundTrip, EveryByteOfEveryFieldComesBack) {
         const auto table = randomTable(500, seed, false);
         const ImportedRows rows = readImportRows(exportLosslessCsv(*table), ImportFormat::lossless, noStamp);
         ASSERT_TRUE(rows.problems.empty()) << rows.problems.front().what << " line " << rows.problems.front().line;
-        ASSERT_EQ(rows.records.size(), static_cast<std::size_t>(table->count));
-        for (int i = 0; i < table->count; ++i) {
+        ASSERT_EQ(rows.records.size(), static_cast<std::size_t>(table->count()));
+        for (int i = 0; i < table->count(); ++i) {
             const PartRecord& original = table->at(i);
             const PartRecord& back = rows.records[static_cast<std::size_t>(i)];
             expectSameText(back.name, original.name, i);
@@ -75,14 +74,14 @@ TEST(LosslessRoundTrip, EveryByteOfEveryFieldComesBack) {
 
 TEST(LosslessRoundTrip, ATableWithZeroTailsComesBackByteIdentical) {
     auto table = randomTable(300, 7, true);
-    for (int i = 0; i < table->count; ++i) {  // lengths within the capacity, as the line editor leaves them
+    for (int i = 0; i < table->count(); ++i) {  // lengths within the capacity, as the line editor leaves them
         PartRecord& r = table->at(i);
         r.name.storeCleared(std::string(r.name.view()));
     }
     const ImportedRows rows = readImportRows(exportLosslessCsv(*table), ImportFormat::lossless, noStamp);
     ASSERT_TRUE(rows.problems.empty());
     ASSERT_EQ(rows.records.size(), 300u);
-    for (int i = 0; i < table->count; ++i)
+    for (int i = 0; i < table->count(); ++i)
         EXPECT_EQ(std::memcmp(&rows.records[static_cast<std::size_t>(i)], &table->at(i), recordSize), 0) << i;
 }
 
@@ -101,7 +100,7 @@ TEST(ImportAdding, RowsAlreadyPresentAreSkippedWhateverTheTails) {
     toAdd = recordsToAdd(*fresh, twice, counts);
     EXPECT_EQ(counts.added, 51);
     addRecords(*fresh, twice, toAdd, false);
-    ASSERT_EQ(fresh->count, 51);
+    ASSERT_EQ(fresh->count(), 51);
     EXPECT_EQ(fresh->at(50).name.view(), table->at(0).name.view());
     EXPECT_EQ(fresh->at(7).flags(), table->at(7).flags());  // marks as the rows give them
 }
@@ -118,7 +117,7 @@ TEST(ImportAdding, MarkNewMarksExactlyTheAddedRecords) {
     EXPECT_EQ(counts.added, 1);
     EXPECT_EQ(counts.present, 1);
     addRecords(*table, records, toAdd, true);
-    ASSERT_EQ(table->count, 5);
+    ASSERT_EQ(table->count(), 5);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(table->at(i).flags(), 0x8000) << i;  // other bits kept
     EXPECT_EQ(table->at(4).flags(), 0x0005);
 }
@@ -145,7 +144,7 @@ TEST(PartDbRoundTrip, NameNominalBrandBoxCommentStampAndMarkComeBack) {
         r->setQuantity(row.quantity);
         r->setMarked(row.marked);
         r->stamp = {46, 9, 24, 12};
-        table->records[static_cast<std::size_t>(table->count++)] = std::move(r);
+        table->append(*r);
     }
     const ImportedRows back = readImportRows(exportPartDbCsv(*table), ImportFormat::partDb, noStamp);
     ASSERT_TRUE(back.problems.empty()) << back.problems.front().what;
