@@ -384,7 +384,9 @@ bool changedOnDisk(const std::string& path, const DiskState& seen) {
 void removeAbandonedFiles(const std::string& path) {
     std::string target = path;
     int error = 0;
-    if (resolveLinks(target, error)) removeIfAbandoned(hiddenBeside(target, ".new"));
+    if (!resolveLinks(target, error)) return;
+    removeIfAbandoned(hiddenBeside(target, ".new"));
+    removeIfAbandoned(hiddenBeside(backupPathOf(target), ".new"));
 }
 
 SaveResult saveDatabase(const PartTable& table, const std::string& path) {

@@ -275,7 +275,9 @@ TEST(RemoveAbandonedFiles, RemovesWhatADeadSaveLeftNotWhatALiveOneWrites) {
     writeFile(database, bytesOf(imagesFrom(1, 1)));
     const std::string temporary = folder.file(".partbase.dat.new");
 
+    // Of the file and of its backup, each written by a save that died.
     writeFile(temporary, "half a save");
+    writeFile(folder.file(".partbase.bak.new"), "half a backup");
     removeAbandonedFiles(database);
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"partbase.dat"});
 
