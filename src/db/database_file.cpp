@@ -364,6 +364,8 @@ std::string backupPathOf(const std::string& path) {
     const std::string base = baseName(path);
     const std::size_t dot = base.rfind('.');
     const std::string stem = dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
+    // A database that is itself named .bak must not be its own backup.
+    if (base.size() > 4 && base.ends_with(".bak")) return path + ".bak";
     return folderPrefix(path) + stem + ".bak";
 }
 

@@ -50,7 +50,7 @@ struct SaveResult {
 SaveResult saveDatabase(const PartTable& table, const std::string& path);
 
 // The backup beside path: its name with the extension .bak in place of its own
-// (partbase.dat -> partbase.bak).
+// (partbase.dat -> partbase.bak; old.bak -> old.bak.bak).
 std::string backupPathOf(const std::string& path);
 
 // Where a rewrite in place keeps the copy of the new contents: path with .new

@@ -143,6 +143,7 @@ TEST(Backup, NameBesideTheFile) {
     const std::pair<const char*, const char*> cases[] = {
         {"partbase.dat", "partbase.bak"}, {"dir/stock.dat", "dir/stock.bak"},  {"inventory", "inventory.bak"},
         {".hidden", ".hidden.bak"},       {"a.b/parts", "a.b/parts.bak"},      {"x.tar.dat", "x.tar.bak"},
+        {"dir/old.bak", "dir/old.bak.bak"},
     };
     for (const auto& [path, backup] : cases) EXPECT_EQ(backupPathOf(path), backup) << path;
 }
