@@ -2,6 +2,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,17 @@ protected:
         fs::copy_file(fs::path(PARTBASE_SOURCE_DIR) / "examples/partbase.dat", database());
     }
     fs::path database() const { return dir / "partbase.dat"; }
+    // The database file's inode, 0 while there is none: a save puts a new file in place.
+    ino_t databaseInode() const {
+        struct stat st {};
+        return ::stat(database().c_str(), &st) == 0 ? st.st_ino : 0;
+    }
+    bool savedSince(ino_t before) {
+        return pty.waitFor([&] {
+            const ino_t now = databaseInode();
+            return now != 0 && now != before;
+        });
+    }
 
     // Starts the program on the folder and waits for the table.
     void start(const Environment& env = {}, int rows = 25, int columns = 80) {
