@@ -587,9 +587,16 @@ void KeyDecoder::feed(std::string_view bytes, std::vector<Decoded>& out) {
     decodeHeld(impl_->state, out, false);
 }
 
-void KeyDecoder::timeout(std::vector<Decoded>& out) {
+void KeyDecoder::timeout(std::vector<Decoded>& out, std::chrono::milliseconds quiet) {
     DecoderState& s = impl_->state;
-    if (s.inPaste) return;  // a paste waits for its end marker, however slow
+    if (s.inPaste) {
+        if (quiet < pasteStall) return;  // a slow paste goes on
+        // What waited as a possible start of the end marker was pasted too.
+        s.paste.append(s.held.substr(0, maxPaste - std::min(maxPaste, s.paste.size())));
+        s.held.clear();
+        finishPaste(s, out);
+        return;
+    }
     s.skipping = false;
     decodeHeld(s, out, true);
 }
@@ -599,4 +606,12 @@ void KeyDecoder::releaseMouseButtons() { impl_->state.buttons = 0; }
 bool KeyDecoder::pending() const {
     const DecoderState& s = impl_->state;
     return !s.inPaste && (!s.held.empty() || s.skipping);
+}
+
+bool KeyDecoder::pasting() const { return impl_->state.inPaste; }
+
+std::optional<std::chrono::milliseconds> KeyDecoder::quietToSettle() const {
+    if (pasting()) return pasteStall;
+    if (pending()) return escapeWait;
+    return std::nullopt;
 }

@@ -1,9 +1,12 @@
 // The pure input decoder: bytes from the terminal in, input events out. It never
-// touches a file descriptor: the back end feeds it what it read and calls timeout()
-// when about 25 ms passed without a byte while pending() is true, which settles a
-// lone Esc or an unfinished sequence. Tests push bytes and check the events.
+// touches a file descriptor or a clock: the back end feeds it what it read and,
+// when the input has been quiet for as long as quietToSettle() asks, calls
+// timeout() with the quiet time, which settles a lone Esc or an unfinished
+// sequence (after about 25 ms), or ends a paste that stalled (after a second).
+// Tests push bytes and time-outs and check the events.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +36,11 @@ enum class EscapeReading {
     alone,      // an Esc of its own, the key after it read on its own
 };
 
+// How long the input must be quiet before a lone ESC or an unfinished sequence is
+// settled, and before a paste whose end marker has not come counts as over.
+constexpr std::chrono::milliseconds escapeWait{25};
+constexpr std::chrono::milliseconds pasteStall{1000};
+
 class KeyDecoder {
 public:
     // linuxConsole: the Linux console's application keypad forms (ESC O S, ESC O R,
@@ -45,15 +53,23 @@ public:
 
     // Appends what the bytes complete; an unfinished token waits for the next feed.
     void feed(std::string_view bytes, std::vector<Decoded>& out);
-    // Settles what waits: a lone ESC becomes Esc, a truncated sequence is dropped,
-    // never typed. A paste is never cut: it waits for its end marker.
-    void timeout(std::vector<Decoded>& out);
+    // The input has been quiet for `quiet`. Settles what waits: a lone ESC becomes
+    // Esc, a truncated sequence is dropped, never typed. A paste is cut only by a
+    // stall of pasteStall or more: what came of it is a paste, and the bytes after
+    // are keys again (a terminal that lost the end marker must not leave the
+    // keyboard dead).
+    void timeout(std::vector<Decoded>& out, std::chrono::milliseconds quiet = escapeWait);
     // Forgets the mouse buttons the reports left held: while reporting is off no
     // release can come.
     void releaseMouseButtons();
     // Whether bytes are held back waiting for more or for the time-out; false
-    // inside a paste, which no time-out ends.
+    // inside a paste, which only a stall ends.
     bool pending() const;
+    // Inside a paste, waiting for its end marker.
+    bool pasting() const;
+    // How long a quiet input must last before timeout() has something to settle;
+    // nothing when nothing waits.
+    std::optional<std::chrono::milliseconds> quietToSettle() const;
 
 private:
     struct Impl;

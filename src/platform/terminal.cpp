@@ -45,8 +45,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long a lone Esc or an unfinished sequence waits for the rest.
-constexpr auto escapeWait = std::chrono::milliseconds(25);
 // How long giving the terminal back waits for a terminal that does not read.
 constexpr auto restoreWait = std::chrono::seconds(1);
 constexpr std::uint8_t noteAttribute = 0x4F;  // white on red
@@ -558,11 +556,11 @@ std::optional<InputEvent> TerminalConsole::nextEvent(int timeoutMs) {
             if (now >= *deadline) return std::nullopt;
             wait = millisecondsUntil(*deadline, now);
         }
-        if (s.decoder.pending()) {
-            auto settle = s.lastByte + escapeWait;
+        if (const auto quiet = s.decoder.quietToSettle()) {
+            auto settle = s.lastByte + *quiet;
             if (now >= settle) {
                 std::vector<Decoded> decoded;
-                s.decoder.timeout(decoded);
+                s.decoder.timeout(decoded, std::chrono::duration_cast<std::chrono::milliseconds>(now - s.lastByte));
                 s.queueDecoded(decoded);
                 continue;
             }

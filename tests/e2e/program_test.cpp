@@ -373,6 +373,20 @@ TEST_F(ProgramTest, APasteInTheTableRunsNoCommand) {
     quit();
 }
 
+// A terminal that sends a paste's start but never its end: after a second
+// without a byte the keys work again, Ctrl+C included.
+TEST_F(ProgramTest, APasteWhoseEndNeverComesEndsWhenItStalls) {
+    start();
+    pty.send("\x1b[200~*-*");
+    pty.settle(std::chrono::milliseconds(1300));
+    pty.send("\x1b[B");
+    EXPECT_TRUE(statusShows("1 / 300")) << pty.screenText();
+    pty.send("\x03");
+    const auto status = pty.waitExit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, ExitStatus::exited(255));
+}
+
 TEST_F(ProgramTest, MergingAMissingFileSaysSoAndChangesNothing) {
     start();
     pty.send("\x1b[1;3Q");  // Alt+F2

@@ -1,8 +1,8 @@
 // libFuzzer target for the input decoder: arbitrary bytes, cut into reads of
-// arbitrary sizes with time-outs between some of them. Besides the sanitizers it
+// arbitrary sizes with time-outs and stalls between some of them. Besides the sanitizers it
 // checks what the rest of the program relies on: no key word 0, no control
 // character in a paste, mouse values in range, and nothing left waiting once the
-// time-out has settled everything outside a paste. Not part of the normal build:
+// time-out has settled everything outside a paste and a stall ended the paste. Not part of the normal build:
 //
 //   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc \
 //       tests/fuzz/key_decoder_fuzz.cpp src/platform/key_decoder.cpp \
@@ -63,7 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::size_t length = std::min<std::size_t>(control & 0x3F, size - pos);
         decoder.feed(std::string_view(reinterpret_cast<const char*>(data + pos), length), out);
         pos += length;
-        if ((control & 0x80) && decoder.pending()) decoder.timeout(out);
+        // Bit 6 makes the quiet a stall, which also ends a paste.
+        const auto quiet = (control & 0x40) ? pasteStall : escapeWait;
+        if ((control & 0x80) && decoder.quietToSettle()) decoder.timeout(out, quiet);
         checkDecoded(out);
         out.clear();
     }
@@ -76,5 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     decoder.feed("\x1b[201~", out);
     decoder.timeout(out);
     require(!decoder.pending());
+    // A stall ends a paste still open; then nothing waits.
+    decoder.timeout(out, pasteStall);
+    checkDecoded(out);
+    require(!decoder.pending() && !decoder.pasting() && !decoder.quietToSettle());
     return 0;
 }

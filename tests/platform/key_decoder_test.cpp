@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -538,6 +540,53 @@ TEST_F(KeyDecoderPaste, SpansReadsAndTimeouts) {
     }
     EXPECT_EQ(describeAll(out), (std::vector<std::string>{paste("\xaf\xe0\xa8\xa2\xa5\xe2 \xac\xa8\xe0"), key(0x4800)}));
 }
+
+// A paste whose end marker never comes: reads, each followed by the quiet time
+// before the next, as the back end reports it.
+struct StalledPasteCase {
+    const char* name;
+    std::vector<std::pair<std::string, int>> readsThenQuietMs;
+    std::vector<std::string> expected;
+};
+
+class KeyDecoderStalledPaste : public ::testing::TestWithParam<StalledPasteCase> {
+protected:
+    void SetUp() override { ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr); }
+};
+
+TEST_P(KeyDecoderStalledPaste, EndsAfterASecondWithoutAByte) {
+    const StalledPasteCase& c = GetParam();
+    KeyDecoder d;
+    std::vector<Decoded> out;
+    for (const auto& [bytes, quietMs] : c.readsThenQuietMs) {
+        d.feed(bytes, out);
+        const auto quiet = std::chrono::milliseconds(quietMs);
+        // The back end calls timeout once the input was quiet as long as asked.
+        if (const auto wanted = d.quietToSettle(); wanted && quiet >= *wanted) d.timeout(out, quiet);
+    }
+    EXPECT_EQ(describeAll(out), c.expected);
+    EXPECT_FALSE(d.pasting());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeyDecoderStalledPaste,
+    ::testing::Values(
+        StalledPasteCase{"StallEndsItAndKeysWorkAgain",
+                         {{"\x1b[200~abc", 1000}, {"\x03", 0}},
+                         {paste("abc"), "interrupt"}},
+        StalledPasteCase{"SlowerThanEscapesButNotStalledGoesOn",
+                         {{"\x1b[200~ab", 999}, {"c\x1b[A", 400}, {"d\x1b[201~", 0}, {"\x1b[B", 0}},
+                         {paste("abc[Ad"), key(0x5000)}},
+        StalledPasteCase{"APossibleEndMarkerStartIsPastedText",
+                         {{"\x1b[200~ab\x1b[20", 1500}, {"\x1b[A", 0}},
+                         {paste("ab[20"), key(0x4800)}},
+        StalledPasteCase{"NothingPastedGivesNoPaste",
+                         {{"\x1b[200~", 1000}, {"x", 0}},
+                         {key(0x0078)}},
+        StalledPasteCase{"TheEndMarkerAfterAStallIsNoKey",
+                         {{"\x1b[200~ab", 2000}, {"\x1b[201~\x1b[B", 0}},
+                         {paste("ab"), key(0x5000)}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KeyDecoderPaste, LongPasteKeepsItsStart) {
     KeyDecoder d;
