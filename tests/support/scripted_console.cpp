@@ -4,7 +4,7 @@ ScriptedConsole& ScriptedConsole::key(KeyCode k, bool shift) {
     InputEvent e;
     e.key = k;
     e.shift = shift;
-    script_.push_back(e);
+    script_.push_back({e, nullptr});
     return *this;
 }
 
@@ -17,7 +17,7 @@ ScriptedConsole& ScriptedConsole::paste(std::string_view cp866) {
     InputEvent e;
     e.kind = InputKind::paste;
     e.text = std::string(cp866);
-    script_.push_back(e);
+    script_.push_back({e, nullptr});
     return *this;
 }
 
@@ -26,12 +26,17 @@ ScriptedConsole& ScriptedConsole::mouse(int column, int row, std::uint16_t butto
     e.kind = InputKind::mouse;
     e.shift = shift;
     e.mouse = MouseReport{column, row, buttons, wheel};
-    script_.push_back(e);
+    script_.push_back({e, nullptr});
     return *this;
 }
 
 ScriptedConsole& ScriptedConsole::idle() {
-    script_.push_back(std::nullopt);
+    script_.push_back({std::nullopt, nullptr});
+    return *this;
+}
+
+ScriptedConsole& ScriptedConsole::fail(std::exception_ptr error) {
+    script_.push_back({std::nullopt, std::move(error)});
     return *this;
 }
 
@@ -40,8 +45,10 @@ void ScriptedConsole::present(const TextScreen& screen) { frames.push_back(scree
 std::optional<InputEvent> ScriptedConsole::nextEvent(int timeoutMs) {
     ++waits;
     if (script_.empty()) throw ScriptEnded{};
-    auto e = script_.front();
+    Step step = script_.front();
     script_.pop_front();
+    if (step.error) std::rethrow_exception(step.error);
+    const auto& e = step.event;
     // A scripted time-out only makes sense for a wait that has one.
     if (!e && timeoutMs < 0) return nextEvent(timeoutMs);
     return e;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <exception>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +22,8 @@ public:
     ScriptedConsole& mouse(int column, int row, std::uint16_t buttons, bool shift = false, int wheel = 0);
     // A wait that ends without input (time-out).
     ScriptedConsole& idle();
+    // A wait that fails: throws what is given.
+    ScriptedConsole& fail(std::exception_ptr error);
 
     void present(const TextScreen& screen) override;
     std::optional<InputEvent> nextEvent(int timeoutMs) override;
@@ -33,5 +36,9 @@ public:
     std::size_t waits = 0;           // how many times input was waited for
 
 private:
-    std::deque<std::optional<InputEvent>> script_;
+    struct Step {
+        std::optional<InputEvent> event;
+        std::exception_ptr error;
+    };
+    std::deque<Step> script_;
 };
