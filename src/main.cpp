@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/colour.h"
@@ -16,6 +17,19 @@
 #include "platform/terminal.h"
 #include "shell/program_run.h"
 #include "text/cp866_literal.h"
+
+namespace {
+
+// One line on standard error: "partbase: ", the file if any, the code page 866
+// text in the locale's encoding.
+void tell(std::string_view cp866, const std::string& file = {}) {
+    std::string line = "partbase: ";
+    if (!file.empty()) line += file + ": ";
+    line += cp866ToLocale(cp866);
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     setProgramLocale();
@@ -40,5 +54,5 @@ int main(int argc, char** argv) {
     }
 
     const Devices devices{screen, *console, clock, cp866ToLocaleExact};
-    return runTableProgram(*state, devices, [&] { console->restore(); });
+    return runTableProgram(*state, devices, {[&] { console->restore(); }, tell});
 }

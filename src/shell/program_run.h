@@ -13,9 +13,12 @@
 // The exit code of an error nothing else expected.
 constexpr int unexpectedErrorExit = 70;
 
-// One line on standard error: "partbase: ", the file if any, then the code page
-// 866 text in the locale's encoding.
-void tell(std::string_view cp866, const std::string& file = {});
+// What the end of the program needs of the outside world.
+struct ProgramEnding {
+    // Gives the terminal back; called once, before anything is written.
+    std::function<void()> restore;
+    // One line on standard error about the file (may be ""), in code page 866.
+    std::function<void(std::string_view cp866, const std::string& file)> tell;
+};
 
-// restore gives the terminal back; it is called once, before anything is written.
-int runTableProgram(ProgramState& state, Devices devices, const std::function<void()>& restore);
+int runTableProgram(ProgramState& state, Devices devices, const ProgramEnding& ending);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
@@ -23,24 +22,18 @@ struct EndingCase {
     std::exception_ptr thrown;  // out of the wait for input; none: Esc and 1
     int code;
     std::string out;
-    std::string err;
+    std::string told;  // the lines on standard error, in code page 866
 };
 
 void PrintTo(const EndingCase& c, std::ostream* out) { *out << c.name; }
 
 class ProgramRunTest : public ::testing::TestWithParam<EndingCase> {
 protected:
-    // Messages in the locale's encoding: UTF-8 here.
     ProgramRunTest() : state(std::make_unique<ProgramState>()) {
-        saved = std::setlocale(LC_ALL, nullptr);
-        std::setlocale(LC_ALL, "C.UTF-8");
         state->databasePath = folder.file("partbase.dat");
         std::ofstream(state->databasePath, std::ios::binary) << std::string(2 * 112, '\0');
     }
 
-    ~ProgramRunTest() override { std::setlocale(LC_ALL, saved.c_str()); }
-
-    std::string saved;
     ScratchFolder folder;
     std::unique_ptr<ProgramState> state;
     TextScreen screen;
@@ -57,19 +50,23 @@ TEST_P(ProgramRunTest, GivesTheTerminalBackFirstThenReportsAndEnds) {
         console.key(key::esc).type("1").key(key::enter);
     int restored = 0;
     std::size_t framesWhenRestored = 0;
+    std::string told;
+    const ProgramEnding ending{[&] {
+                                   ++restored;
+                                   framesWhenRestored = console.frames.size();
+                               },
+                               [&](std::string_view cp866, const std::string& file) {
+                                   EXPECT_EQ(restored, 1) << "told before the terminal was given back";
+                                   told += (file.empty() ? "" : file + ": ") + std::string(cp866) + "\n";
+                               }};
     testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const int code = runTableProgram(*state, Devices{screen, console, clock, cp866ToLocaleExact}, [&] {
-        ++restored;
-        framesWhenRestored = console.frames.size();
-    });
+    const int code = runTableProgram(*state, Devices{screen, console, clock, cp866ToLocaleExact}, ending);
     const std::string out = testing::internal::GetCapturedStdout();
-    const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(code, c.code);
     EXPECT_EQ(restored, 1);
     EXPECT_EQ(framesWhenRestored, console.frames.size()) << "nothing drawn after the terminal is given back";
     EXPECT_EQ(out, c.out);
-    EXPECT_EQ(err, c.err);
+    EXPECT_EQ(told, c.told);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -79,11 +76,11 @@ INSTANTIATE_TEST_SUITE_P(
         EndingCase{"Break", std::make_exception_ptr(ProgramBreak{}), 255, "^C\n", ""},
         EndingCase{"RunTimeStop",
                    std::make_exception_ptr(RunTimeStop{101, 0x0A31, 0x0042, std::string("нет места"_cp866), "p.dat"}),
-                   101, "Runtime error 101 at 0A31:0042.\n", "partbase: p.dat: нет места\n"},
+                   101, "Runtime error 101 at 0A31:0042.\n", "p.dat: " + std::string("нет места"_cp866) + "\n"},
         EndingCase{"FailedWait", std::make_exception_ptr(std::runtime_error(std::string("ошибка ожидания ввода"_cp866))),
-                   unexpectedErrorExit, "", "partbase: непредвиденная ошибка: ошибка ожидания ввода\n"},
+                   unexpectedErrorExit, "", std::string("непредвиденная ошибка: ошибка ожидания ввода"_cp866) + "\n"},
         EndingCase{"AnyOtherError", std::make_exception_ptr(42), unexpectedErrorExit, "",
-                   "partbase: непредвиденная ошибка\n"}),
+                   std::string("непредвиденная ошибка"_cp866) + "\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
