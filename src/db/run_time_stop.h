@@ -18,7 +18,6 @@ struct RunTimeStop {
 namespace stopCode {
 constexpr int fileNotFound = 2;
 constexpr int diskRead = 100;
-constexpr int diskWrite = 101;
 constexpr int rangeCheck = 201;
 constexpr int heapOverflow = 203;
 }  // namespace stopCode

@@ -12,7 +12,7 @@ namespace {
 
 // The field is folded into a buffer of its own length only: a search folds some
 // fifty thousand fields.
-bool containsFoldedText(std::string_view foldedSearch, std::string_view field) {
+bool containsFolded(std::string_view foldedSearch, std::string_view field) {
     if (foldedSearch.size() > field.size()) return false;
     char folded[255];
     const std::size_t length = std::min(field.size(), sizeof folded);
@@ -24,11 +24,6 @@ bool containsFoldedText(std::string_view foldedSearch, std::string_view field) {
 
 }  // namespace
 
-bool containsFolded(std::string_view search, std::string_view field) {
-    if (search.size() > field.size()) return false;
-    return containsFoldedText(foldCase(search).view(), field);
-}
-
 void findNext(const PartTable& table, int& cursor, int& top, int& currentColumn, std::string_view searchText,
               bool restrictToColumn) {
     if (searchText.empty()) return;
@@ -38,7 +33,7 @@ void findNext(const PartTable& table, int& cursor, int& top, int& currentColumn,
         // In column order: the first field of a record that holds the text decides the column.
         for (int column = firstRecordColumn; column <= lastRecordColumn; ++column) {
             if (!recordColumn(column).searched || (restrictToColumn && column != currentColumn)) continue;
-            if (containsFoldedText(foldedSearch.view(), fieldText(record, recordColumn(column).field))) {
+            if (containsFolded(foldedSearch.view(), fieldText(record, recordColumn(column).field))) {
                 currentColumn = column;
                 cursor = r;
                 top = r;

@@ -5,9 +5,6 @@
 
 #include "db/part_table.h"
 
-// Whether foldCase(search) occurs in foldCase(field).
-bool containsFolded(std::string_view search, std::string_view field);
-
 // Moves cursor and top to the next record after the cursor with a hit (and sets
 // currentColumn to the field's column), or both to the last record when none.
 // An empty search text changes nothing. The fields are tested name, nominal, brand,

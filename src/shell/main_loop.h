@@ -53,6 +53,3 @@ void startUp(ProgramState& state, Devices devices);
 
 // Runs passes until the quit dialogue is answered with 1; gives the exit code.
 int runMainLoop(ProgramState& state, Devices devices);
-
-// One pass; false when the program is to end.
-bool runPass(ProgramState& state, Devices devices);

@@ -31,9 +31,17 @@ const ContainsCase ContainsCases[] = {
     {"1000ом"_cp866, "1к"_cp866, false},
 };
 
+// The field alone between two records that hold nothing to find: a hit stops on it,
+// a miss ends on the last record.
 TEST(ContainsFolded, Examples) {
     for (const ContainsCase& c : ContainsCases) {
-        EXPECT_EQ(containsFolded(c.search, c.field), c.found) << c.search << " in " << c.field;
+        const RecordFields rows[] = {{"-"}, {"-", "", "", c.field}, {"-"}};
+        const PartTable table = tableOf(rows);
+        int cursor = 0;
+        int top = 0;
+        int column = 1;
+        findNext(table, cursor, top, column, c.search, false);
+        EXPECT_EQ(cursor, c.found ? 1 : 2) << c.search << " in " << c.field;
     }
 }
 
