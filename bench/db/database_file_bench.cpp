@@ -1,4 +1,4 @@
-// Loading and saving 9999 records, and the floor for the load: reading the same
+// Loading and saving 9999 records (by rename, and in place), and the floor for the load: reading the same
 // file into one buffer. The load may take at most 1.5 times the floor.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -45,9 +45,12 @@ void loadDatabase9999(benchmark::State& state) {
 }
 BENCHMARK(loadDatabase9999)->Unit(benchmark::kMicrosecond);
 
-// Includes flushing the new file and its folder to disk.
-void saveDatabase9999(benchmark::State& state) {
+// Includes flushing the new file, the backup and the folder to disk. With a
+// second hard link the file is rewritten in place from a complete copy: twice the
+// writes and flushes.
+void saveDatabase9999(benchmark::State& state, bool secondLink) {
     LargeFile file;
+    if (secondLink) ::link(file.path.c_str(), file.folder.file("second-link.dat").c_str());
     auto table = std::make_unique<PartTable>();
     loadDatabase(*table, file.path);
     for (auto _ : state) {
@@ -55,6 +58,7 @@ void saveDatabase9999(benchmark::State& state) {
         if (!result.ok) state.SkipWithError(result.failedStep.c_str());
     }
 }
-BENCHMARK(saveDatabase9999)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(saveDatabase9999, byRename, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(saveDatabase9999, inPlace, true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
