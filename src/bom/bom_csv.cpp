@@ -1,0 +1,182 @@
+// Finding the columns of a CSV bill of materials and reading its rows.
+#include "bom/bom_csv.h"
+
+#include <array>
+#include <optional>
+
+#include "bom/references.h"
+#include "csv/csv_reader.h"
+#include "text/case_fold.h"
+#include "text/cp866_literal.h"
+#include "text/utf8_text.h"
+
+namespace {
+
+enum class Column { references, value, partNumber, footprint, quantity, dnp };
+constexpr int columnCount = 6;
+
+struct ColumnName {
+    Column column;
+    std::string_view name;  // lower case, code page 866, without a trailing ':', '#' or '.'
+};
+
+constexpr ColumnName ColumnNames[] = {
+    {Column::references, "reference"},
+    {Column::references, "references"},
+    {Column::references, "ref"},
+    {Column::references, "refs"},
+    {Column::references, "ref des"},
+    {Column::references, "refdes"},
+    {Column::references, "designator"},
+    {Column::references, "designators"},
+    {Column::references, "обозначение"_cp866},
+    {Column::references, "поз. обозначение"_cp866},
+    {Column::references, "позиционное обозначение"_cp866},
+    {Column::references, "позиция"_cp866},
+    {Column::value, "value"},
+    {Column::value, "comment"},
+    {Column::value, "val"},
+    {Column::value, "номинал"_cp866},
+    {Column::value, "значение"_cp866},
+    {Column::partNumber, "part number"},
+    {Column::partNumber, "partnumber"},
+    {Column::partNumber, "part"},
+    {Column::partNumber, "mpn"},
+    {Column::partNumber, "manufacturer part number"},
+    {Column::partNumber, "mfr part"},
+    {Column::partNumber, "p/n"},
+    {Column::partNumber, "тип"_cp866},
+    {Column::partNumber, "наименование"_cp866},
+    {Column::footprint, "footprint"},
+    {Column::footprint, "package"},
+    {Column::footprint, "корпус"_cp866},
+    {Column::quantity, "qty"},
+    {Column::quantity, "qnty"},
+    {Column::quantity, "quantity"},
+    {Column::quantity, "quantity per pcb"},
+    {Column::quantity, "count"},
+    {Column::quantity, "кол-во"_cp866},
+    {Column::quantity, "кол"_cp866},
+    {Column::quantity, "количество"_cp866},
+    {Column::dnp, "dnp"},
+};
+
+constexpr int maxPreambleRows = 20;
+
+std::optional<Column> columnOf(std::string_view heading) {
+    const Cp866Text converted = utf8ToCp866(heading);
+    if (!converted.ok()) return std::nullopt;
+    const Text folded = foldCase(converted.bytes);
+    std::string_view name = folded.view();
+    while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+    while (!name.empty() && (name.back() == ' ' || name.back() == ':' || name.back() == '#' || name.back() == '.')) {
+        name.remove_suffix(1);
+    }
+    for (const ColumnName& entry : ColumnNames) {
+        if (entry.name == name) return entry.column;
+    }
+    return std::nullopt;
+}
+
+// Field index of each column in the heading row; -1 for a column it lacks.
+using ColumnIndex = std::array<int, columnCount>;
+
+ColumnIndex columnsOf(const CsvRow& row) {
+    ColumnIndex index;
+    index.fill(-1);
+    for (std::size_t k = 0; k < row.fields.size(); ++k) {
+        const std::optional<Column> column = columnOf(row.fields[k]);
+        if (!column) continue;
+        int& slot = index[static_cast<std::size_t>(*column)];
+        if (slot < 0) slot = static_cast<int>(k);
+    }
+    return index;
+}
+
+std::string trimmed(std::string_view text) {
+    const std::size_t start = text.find_first_not_of(" \t");
+    if (start == std::string_view::npos) return {};
+    return std::string(text.substr(start, text.find_last_not_of(" \t") - start + 1));
+}
+
+std::string field(const CsvRow& row, const ColumnIndex& index, Column column) {
+    const int at = index[static_cast<std::size_t>(column)];
+    if (at < 0 || static_cast<std::size_t>(at) >= row.fields.size()) return {};
+    return trimmed(row.fields[static_cast<std::size_t>(at)]);
+}
+
+// A whole number of parts, 0..10^9; nothing for any other text.
+std::optional<long> readQuantity(const std::string& text) {
+    if (text.empty() || text.size() > 9) return std::nullopt;
+    long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+bool notPopulated(const std::string& dnp) {
+    return !dnp.empty() && dnp != "0" && dnp != "no" && dnp != "No" && dnp != "NO" && dnp != "нет";
+}
+
+const char* csvFaultText(CsvFault fault) {
+    switch (fault) {
+        case CsvFault::strayQuote: return "кавычка посреди поля";
+        case CsvFault::unclosedQuote: return "кавычка не закрыта до конца файла";
+        case CsvFault::outOfMemory: return "не хватает памяти";
+        case CsvFault::none: break;
+    }
+    return "";
+}
+
+}  // namespace
+
+BomReadResult readBomCsv(std::string_view text, const std::string& fileName) {
+    BomReadResult result;
+    result.errorFile = fileName;
+    const CsvTable table = readCsv(text);
+    if (!table.ok()) {
+        result.error = csvFaultText(table.fault);
+        result.errorLine = table.faultLine;
+        return result;
+    }
+
+    std::size_t heading = 0;
+    ColumnIndex index{};
+    for (;; ++heading) {
+        if (heading == table.rows.size() || heading == maxPreambleRows) {
+            result.error = "нет столбца номинала или типа детали (Value, Comment, Part Number, Номинал)";
+            return result;
+        }
+        index = columnsOf(table.rows[heading]);
+        if (index[static_cast<std::size_t>(Column::value)] >= 0 ||
+            index[static_cast<std::size_t>(Column::partNumber)] >= 0) {
+            break;
+        }
+    }
+
+    const bool hasQuantity = index[static_cast<std::size_t>(Column::quantity)] >= 0;
+    for (std::size_t k = heading + 1; k < table.rows.size(); ++k) {
+        const CsvRow& row = table.rows[k];
+        BomLine line{field(row, index, Column::references), field(row, index, Column::value),
+                     field(row, index, Column::partNumber), field(row, index, Column::footprint), 0, row.line};
+        if ((line.value.empty() && line.partNumber.empty()) || notPopulated(field(row, index, Column::dnp))) continue;
+        const std::string quantity = field(row, index, Column::quantity);
+        if (hasQuantity && !quantity.empty()) {
+            const std::optional<long> parts = readQuantity(quantity);
+            if (!parts) {
+                result.error = "количество «" + quantity + "» не целое число";
+                result.errorLine = row.line;
+                return result;
+            }
+            line.quantity = *parts;
+        } else {
+            line.quantity = line.references.empty() ? 1 : countReferences(line.references);
+        }
+        result.lines.push_back(std::move(line));
+    }
+    result.ok = true;
+    result.errorFile.clear();
+    return result;
+}

@@ -1,0 +1,210 @@
+// Matching lines to records and drawing on the stock.
+#include "bom/stock_check.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "bom/look_alike.h"
+#include "bom/part_value.h"
+#include "bom/references.h"
+#include "db/database_file.h"
+#include "text/utf8_text.h"
+
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+    const std::size_t start = text.find_first_not_of(' ');
+    if (start == std::string_view::npos) return {};
+    return text.substr(start, text.find_last_not_of(' ') - start + 1);
+}
+
+// What matching needs of a record, worked out once for all lines.
+struct RecordKey {
+    std::uint16_t kinds = 0;
+    NominalValue value;
+    ShortString<20> name;   // look-alikes folded
+    ShortString<15> brand;  // look-alikes folded
+    ShortString<10> nominal;  // look-alikes folded
+};
+
+std::vector<RecordKey> recordKeys(const PartTable& table) {
+    std::vector<RecordKey> keys(static_cast<std::size_t>(table.count));
+    for (int k = 0; k < table.count; ++k) {
+        const PartRecord& record = table.at(k);
+        RecordKey& key = keys[static_cast<std::size_t>(k)];
+        key.kinds = nameKinds(record.name.view());
+        // A record whose name names one kind reads its nominal as that kind's value.
+        PartKind kind = PartKind::none;
+        for (int bit = 1; bit < partKindCount; ++bit) {
+            if (key.kinds == kindBit(static_cast<PartKind>(bit))) kind = static_cast<PartKind>(bit);
+        }
+        key.value = readPartValue(record.nominal.view(), kind);
+        key.name.assign(foldLookAlikes(record.name.view()).view());
+        key.brand.assign(foldLookAlikes(record.brand.view()).view());
+        key.nominal.assign(trimmed(foldLookAlikes(record.nominal.view()).view()));
+    }
+    return keys;
+}
+
+// The code page 866 form of a text of the bill: µ and Ω spelt as the value reading
+// knows them, any other character the code page lacks read as a blank.
+std::string matchingText(std::string_view utf8) {
+    struct Sign {
+        std::string_view utf8;
+        std::string_view spelling;
+    };
+    static constexpr Sign Signs[] = {{"\u00B5", "u"}, {"\u03BC", "u"}, {"\u03A9", "ohm"}, {"\u2126", "ohm"}};
+    std::string text(utf8);
+    for (const Sign& sign : Signs) {
+        for (std::size_t at = text.find(sign.utf8); at != std::string::npos; at = text.find(sign.utf8, at)) {
+            text.replace(at, sign.utf8.size(), sign.spelling);
+        }
+    }
+    for (;;) {
+        Cp866Text converted = utf8ToCp866(text);
+        if (converted.ok()) return std::move(converted.bytes);
+        // Blank out the faulty character: a UTF-8 lead byte and its continuation bytes.
+        std::size_t end = converted.offset + 1;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+        text.replace(converted.offset, end - converted.offset, " ");
+    }
+}
+
+bool hasLetterAndDigit(std::string_view folded) {
+    const bool digit = folded.find_first_of("0123456789") != std::string_view::npos;
+    const bool letter = std::any_of(folded.begin(), folded.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte >= 'a' && byte <= 'z') || byte >= 0x80;
+    });
+    return digit && letter;
+}
+
+// The leading word of a part number ("NE555 DIP-8" is looked up as NE555).
+std::string_view leadingWord(std::string_view text) {
+    const std::size_t start = text.find_first_not_of(' ');
+    if (start == std::string_view::npos) return {};
+    text.remove_prefix(start);
+    return text.substr(0, text.find(' '));
+}
+
+std::vector<int> partNumberMatches(std::string_view partNumber, const std::vector<RecordKey>& keys) {
+    std::vector<int> found;
+    const Text folded = foldLookAlikes(partNumber);
+    const std::string_view word = leadingWord(folded.view());
+    if (!hasLetterAndDigit(word)) return found;
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        if (holdsPartNumber(keys[k].name.view(), word) || holdsPartNumber(keys[k].brand.view(), word)) {
+            found.push_back(static_cast<int>(k));
+        }
+    }
+    return found;
+}
+
+// The kind a value's unit implies, for a line without references.
+PartKind kindOfUnit(std::uint8_t unitClass) {
+    switch (unitClass) {
+        case 0: return PartKind::resistor;
+        case 1: return PartKind::capacitor;
+        case inductanceClass: return PartKind::inductor;
+        default: return PartKind::none;
+    }
+}
+
+// Records of the line's kind; for a line of no kind, records of the kind its unit
+// implies or of no known kind, so 10к finds no capacitor.
+std::vector<int> valueMatches(const NominalValue& value, PartKind kind, const std::vector<RecordKey>& keys) {
+    std::vector<int> found;
+    const bool kindKnown = kind != PartKind::none;
+    const PartKind wanted = kindKnown ? kind : kindOfUnit(value.unitClass);
+    const std::uint16_t bit = wanted == PartKind::none ? 0 : kindBit(wanted);
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        const std::uint16_t kinds = keys[k].kinds;
+        const bool kindFits = bit == 0 || (kinds & bit) != 0 || (!kindKnown && kinds == 0);
+        if (kindFits && sameValue(keys[k].value, value)) found.push_back(static_cast<int>(k));
+    }
+    return found;
+}
+
+// A value that is neither a quantity nor a type name (a crystal's 32768) meets the
+// records of the line's kind whose nominal reads the same.
+std::vector<int> nominalTextMatches(std::string_view value, PartKind kind, const std::vector<RecordKey>& keys) {
+    std::vector<int> found;
+    const Text folded = foldLookAlikes(value);
+    const std::string_view text = trimmed(folded.view());
+    if (kind == PartKind::none || text.empty()) return found;
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        if ((keys[k].kinds & kindBit(kind)) != 0 && keys[k].nominal.view() == text) found.push_back(static_cast<int>(k));
+    }
+    return found;
+}
+
+std::vector<int> lineMatches(const BomLine& line, PartKind kind, const std::vector<RecordKey>& keys) {
+    if (!line.partNumber.empty()) {
+        std::vector<int> found = partNumberMatches(matchingText(line.partNumber), keys);
+        if (!found.empty()) return found;
+    }
+    const std::string value = matchingText(line.value);
+    const NominalValue reading = readPartValue(value, kind);
+    if (reading.ok) return valueMatches(reading, kind, keys);
+    std::vector<int> found = partNumberMatches(value, keys);
+    if (!found.empty()) return found;
+    return nominalTextMatches(value, kind, keys);
+}
+
+}  // namespace
+
+StockCheck checkStock(const std::vector<BomLine>& lines, const PartTable& table, long boards) {
+    const std::vector<RecordKey> keys = recordKeys(table);
+    std::vector<long> left(keys.size());
+    for (int k = 0; k < table.count; ++k) left[static_cast<std::size_t>(k)] = table.at(k).quantity();
+
+    StockCheck check;
+    for (const BomLine& line : lines) {
+        LineCheck& result = check.lines.emplace_back();
+        result.kind = referenceKind(matchingText(firstReference(line.references)));
+        result.need = line.quantity * boards;
+        const std::vector<int> matched = lineMatches(line, result.kind, keys);
+        for (int record : matched) result.records.push_back({record, 0});
+        std::stable_sort(result.records.begin(), result.records.end(), [&](const RecordDraw& a, const RecordDraw& b) {
+            return left[static_cast<std::size_t>(a.record)] > left[static_cast<std::size_t>(b.record)];
+        });
+        long wanted = result.need;
+        for (RecordDraw& draw : result.records) {
+            long& stock = left[static_cast<std::size_t>(draw.record)];
+            draw.taken = std::min(stock, wanted);
+            stock -= draw.taken;
+            wanted -= draw.taken;
+        }
+        result.shortfall = wanted;
+        if (result.records.empty()) {
+            result.status = LineStatus::notFound;
+            ++check.notFound;
+        } else if (wanted > 0) {
+            result.status = LineStatus::shortOfStock;
+            ++check.shortOfStock;
+        } else {
+            result.status = LineStatus::inStock;
+            ++check.inStock;
+        }
+    }
+    return check;
+}
+
+void markMatchedRecords(const StockCheck& check, PartTable& table) {
+    for (int k = 0; k < table.count; ++k) table.at(k).setMarked(false);
+    for (const LineCheck& line : check.lines) {
+        for (const RecordDraw& draw : line.records) table.at(draw.record).setMarked(true);
+    }
+}
+
+void takeStock(const StockCheck& check, PartTable& table, const StampTime& now) {
+    for (const LineCheck& line : check.lines) {
+        for (const RecordDraw& draw : line.records) {
+            if (draw.taken == 0) continue;
+            PartRecord& record = table.at(draw.record);
+            record.setQuantity(static_cast<std::uint16_t>(record.quantity() - draw.taken));
+            stampRecord(record.stamp, now.year, now.month, now.day, now.hour);
+        }
+    }
+}

@@ -1,0 +1,57 @@
+// The stock check of a bill of materials against the inventory: which records each
+// line matches, how many it needs (quantity times boards) and what is missing.
+//
+// A line matches by part number when it has one (its part-number column, or a value
+// that is a type name rather than a quantity: КТ315Б, NE555) in a record's name or
+// brand; otherwise, and when that finds nothing, by value among the records of the
+// line's kind. Lines draw on the stock in file order, each first from the matched
+// record with the most left, so two lines that share a record do not both count its
+// parts.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "bom/bom_line.h"
+#include "bom/part_kind.h"
+#include "db/part_table.h"
+
+struct RecordDraw {
+    int record = 0;  // slot in the table
+    long taken = 0;  // what the line takes from it (less than its need when short)
+};
+
+enum class LineStatus { inStock, shortOfStock, notFound };
+
+struct LineCheck {
+    PartKind kind = PartKind::none;
+    long need = 0;
+    long shortfall = 0;
+    LineStatus status = LineStatus::notFound;
+    std::vector<RecordDraw> records;  // every matched record, the one drawn on first first
+};
+
+struct StockCheck {
+    std::vector<LineCheck> lines;  // one for each line of the bill, in its order
+    int inStock = 0;
+    int shortOfStock = 0;
+    int notFound = 0;
+
+    bool allInStock() const { return shortOfStock == 0 && notFound == 0; }
+};
+
+StockCheck checkStock(const std::vector<BomLine>& lines, const PartTable& table, long boards);
+
+// Marks exactly the records some line matched and clears every other mark.
+void markMatchedRecords(const StockCheck& check, PartTable& table);
+
+struct StampTime {
+    int year = 1980;
+    int month = 1;
+    int day = 1;
+    int hour = 0;
+};
+
+// Takes what each line draws out of its records and stamps each record it changes.
+// Only for a check where every line is in stock.
+void takeStock(const StockCheck& check, PartTable& table, const StampTime& now);

@@ -1,0 +1,82 @@
+// Columns, delimiters, quoting and the errors of CSV bills of materials.
+#include "bom/bom_csv.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bom/bom_file.h"
+
+namespace {
+
+struct Row {
+    std::string references;
+    std::string value;
+    std::string partNumber;
+    long quantity;
+    int line;
+};
+
+struct CsvCase {
+    std::string text;
+    std::vector<Row> rows;
+};
+
+const CsvCase CsvCases[] = {
+    // Any case and order, semicolons, a quantity column that wins over the references.
+    {"qty;VALUE;refs\n5;10k;R1\n", {{"R1", "10k", "", 5, 2}}},
+    // Tabs; the references are counted without a quantity column.
+    {"Designator\tComment\n\"R1, R2, R5\"\t4k7\nR1-R4\t100\n", {{"R1, R2, R5", "4k7", "", 3, 2}, {"R1-R4", "100", "", 4, 3}}},
+    // A quoted field holds a comma and a line break; the next row knows its line.
+    {"Reference,Value\n\"R1,\nR2\",\"10k, 1%\"\nC1,100n\n", {{"R1,\nR2", "10k, 1%", "", 2, 2}, {"C1", "100n", "", 1, 4}}},
+    // A part-number column alone will do; a line without references is one part.
+    {"MPN,Note\nNE555,timer\n,empty\n", {{"", "", "NE555", 1, 2}}},
+    // An empty quantity falls back on the references; a DNP line is no part.
+    {"Refs,Value,Qty,DNP\n\"R1,R2\",10k,,\nR3,1k,1,DNP\n", {{"R1,R2", "10k", "", 2, 2}}},
+};
+
+TEST(BomCsv, ColumnsDelimitersAndQuotedFields) {
+    for (const CsvCase& c : CsvCases) {
+        const BomReadResult result = readBomCsv(c.text, "bom.csv");
+        ASSERT_TRUE(result.ok) << c.text << ": " << result.error;
+        ASSERT_EQ(result.lines.size(), c.rows.size()) << c.text;
+        for (std::size_t k = 0; k < c.rows.size(); ++k) {
+            const BomLine& line = result.lines[k];
+            EXPECT_EQ(line.references, c.rows[k].references) << c.text;
+            EXPECT_EQ(line.value, c.rows[k].value) << c.text;
+            EXPECT_EQ(line.partNumber, c.rows[k].partNumber) << c.text;
+            EXPECT_EQ(line.quantity, c.rows[k].quantity) << c.text;
+            EXPECT_EQ(line.sourceLine, c.rows[k].line) << c.text;
+        }
+    }
+}
+
+struct ErrorCase {
+    std::string file;
+    int line;
+    std::string words;
+};
+
+TEST(BomCsv, UnreadableBillsSayWhatIsMissingAndWhere) {
+    const ErrorCase cases[] = {
+        {"no_value.csv", 0, "нет столбца номинала или типа детали"},
+        {"bad_quantity.csv", 3, "количество «two» не целое число"},
+    };
+    for (const ErrorCase& c : cases) {
+        const std::string path = std::string(PARTBASE_SOURCE_DIR) + "/tests/bom/fixtures/" + c.file;
+        const BomReadResult result = readBomFile(path);
+        EXPECT_FALSE(result.ok) << c.file;
+        EXPECT_EQ(result.errorFile, path);
+        EXPECT_EQ(result.errorLine, c.line) << c.file;
+        EXPECT_NE(result.error.find(c.words), std::string::npos) << result.error;
+    }
+    const BomReadResult unclosed = readBomCsv("Value\n\"10k\n", "-");
+    EXPECT_FALSE(unclosed.ok);
+    EXPECT_EQ(unclosed.errorLine, 2);
+    const BomReadResult schematic = readBomText("(kicad_sch (version 1))", "-");
+    EXPECT_FALSE(schematic.ok);
+    EXPECT_NE(schematic.error.find("только из файла"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+// Bills of materials of every format read here, checked against the small inventory.
+#include "bom/stock_check.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bom/bom_file.h"
+#include "bom/inventory_fixture.h"
+
+namespace {
+
+std::string fixture(const std::string& name) { return std::string(PARTBASE_SOURCE_DIR) + "/tests/bom/fixtures/" + name; }
+
+struct ExpectedCheck {
+    LineStatus status;
+    long need;
+    std::vector<int> records;  // in the order they are drawn on
+    long shortfall;
+};
+
+struct FormatCase {
+    std::string file;
+    long boards;
+    std::vector<ExpectedCheck> lines;
+};
+
+constexpr LineStatus in = LineStatus::inStock;
+constexpr LineStatus shortOf = LineStatus::shortOfStock;
+constexpr LineStatus missing = LineStatus::notFound;
+
+const FormatCase FormatCases[] = {
+    {"kicad.csv",
+     1,
+     {
+         {in, 3, {slot::r10k, slot::r10kLatin}, 0},
+         {in, 1, {slot::r4k7}, 0},
+         {in, 4, {slot::c100n, slot::c100nAsMicro}, 0},
+         {in, 1, {slot::lm358}, 0},
+         {missing, 1, {}, 1},
+     }},
+    {"kicad_cli.csv",
+     2,
+     {
+         {in, 8, {slot::c100n, slot::c100nAsMicro}, 0},
+         {in, 4, {slot::diode}, 0},
+         {in, 4, {slot::kt315}, 0},
+         {shortOf, 8, {slot::r4k7}, 5},
+     }},
+    {"kicad_grouped.csv",
+     1,
+     {
+         {in, 2, {slot::r10k, slot::r10kLatin}, 0},
+         {in, 4, {slot::c100n, slot::c100nAsMicro}, 0},
+     }},
+    {"jlcpcb.csv",
+     1,
+     {
+         {in, 2, {slot::c1u}, 0},
+         {in, 1, {slot::r470}, 0},
+         {missing, 1, {}, 1},
+         {in, 1, {slot::crystal}, 0},
+     }},
+    // No references: the unit gives the kind (10к finds no capacitor), and the last
+    // line draws on what the first left of the same records.
+    {"hand_made.csv",
+     1,
+     {
+         {in, 2, {slot::r10k, slot::r10kLatin}, 0},
+         {shortOf, 60, {slot::c100n, slot::c100nAsMicro}, 15},
+         {in, 1, {slot::lm358}, 0},
+         {shortOf, 79, {slot::r10k, slot::r10kLatin}, 1},
+     }},
+    {"amplifier.kicad_sch",
+     3,
+     {
+         {in, 3, {slot::c100n, slot::c100nAsMicro}, 0},
+         {in, 6, {slot::r10k, slot::r10kLatin}, 0},
+         {shortOf, 3, {slot::lm358}, 2},
+     }},
+    {"stereo.kicad_sch",
+     1,
+     {
+         {in, 2, {slot::c100n, slot::c100nAsMicro}, 0},
+         {missing, 1, {}, 1},
+         {in, 2, {slot::kt315}, 0},
+         {in, 2, {slot::r4k7}, 0},
+     }},
+};
+
+TEST(StockCheck, EachFormatAgainstTheInventory) {
+    PartTable table;
+    fillInventory(table);
+    for (const FormatCase& c : FormatCases) {
+        const BomReadResult bom = readBomFile(fixture(c.file));
+        ASSERT_TRUE(bom.ok) << c.file << ": " << bom.error;
+        const StockCheck check = checkStock(bom.lines, table, c.boards);
+        ASSERT_EQ(check.lines.size(), c.lines.size()) << c.file;
+        int counts[3] = {};
+        for (std::size_t k = 0; k < c.lines.size(); ++k) {
+            const LineCheck& line = check.lines[k];
+            const ExpectedCheck& expected = c.lines[k];
+            EXPECT_EQ(line.status, expected.status) << c.file << " line " << k;
+            EXPECT_EQ(line.need, expected.need) << c.file << " line " << k;
+            EXPECT_EQ(line.shortfall, expected.shortfall) << c.file << " line " << k;
+            std::vector<int> records;
+            for (const RecordDraw& draw : line.records) records.push_back(draw.record);
+            EXPECT_EQ(records, expected.records) << c.file << " line " << k;
+            ++counts[static_cast<int>(expected.status)];
+        }
+        EXPECT_EQ(check.inStock, counts[0]) << c.file;
+        EXPECT_EQ(check.shortOfStock, counts[1]) << c.file;
+        EXPECT_EQ(check.notFound, counts[2]) << c.file;
+    }
+}
+
+}  // namespace
