@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "cli/bom_command.h"
 #include "cli/colour.h"
 #include "cli/exchange_commands.h"
 #include "cli/options.h"
@@ -12,10 +13,11 @@ namespace {
 
 int runHelp(const std::vector<std::string>& args, CliIo& io);
 
-constexpr std::array<Subcommand, 3> subcommands{{
+constexpr std::array<Subcommand, 4> subcommands{{
     {"help", "список команд или справка по одной: partbase help КОМАНДА", runHelp},
     {"export", "выгрузить базу в CSV: своя таблица без потерь, Part-DB или InvenTree", runExport},
     {"import", "добавить в базу детали из CSV (своего или выгрузки Part-DB)", runImport},
+    {"bom", "перечень элементов платы против запасов: что есть, где лежит, что купить", runBom},
 }};
 
 const Subcommand* findSubcommand(std::string_view name) {

@@ -1,0 +1,267 @@
+// The bom subcommand: read the bill and the database, check the stock, show the
+// table and the summary, write the shopping list, then mark or take and save. Every
+// input is read and checked before anything is written; the database is written
+// only under its lock, as a whole new file.
+#include "cli/bom_command.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string_view>
+
+#include "bom/bom_file.h"
+#include "bom/stock_check.h"
+#include "cli/colour.h"
+#include "cli/options.h"
+#include "csv/csv_writer.h"
+#include "db/database_file.h"
+#include "db/database_lock.h"
+#include "db/run_time_stop.h"
+#include "db/system_error_text.h"
+#include "text/utf8_text.h"
+
+namespace {
+
+constexpr std::string_view name = "bom";
+constexpr long maxBoards = 100000;
+constexpr std::size_t maxReferencesWidth = 30;
+constexpr std::size_t maxValueWidth = 20;
+
+struct BomOptions {
+    std::string bomFile;
+    std::string database = databaseFileName;
+    long boards = 1;
+    std::string csvFile;
+    bool mark = false;
+    bool take = false;
+};
+
+std::string fromCp866(std::string_view cp866) { return cp866ToUtf8(cp866); }
+
+std::string located(const std::string& file, int line) {
+    std::string where = file == "-" ? std::string("стандартный ввод") : file;
+    if (line > 0) where += ":" + std::to_string(line);
+    return where;
+}
+
+// A text cut to width characters, the last one an ellipsis when cut.
+std::string cutTo(std::string_view utf8, std::size_t width) {
+    if (utf8Length(utf8) <= width) return std::string(utf8);
+    std::string out;
+    std::size_t characters = 0;
+    for (std::size_t k = 0; k < utf8.size(); ++k) {
+        const bool lead = (static_cast<unsigned char>(utf8[k]) & 0xC0) != 0x80;
+        if (lead && ++characters == width) break;
+        out += utf8[k];
+    }
+    return out + "\u2026";
+}
+
+std::string padded(std::string text, std::size_t width, bool right = false) {
+    const std::size_t length = utf8Length(text);
+    if (length >= width) return text;
+    const std::string blanks(width - length, ' ');
+    return right ? blanks + text : text + blanks;
+}
+
+// The record as the table shows it: name, nominal and brand, blanks trimmed.
+std::string recordText(const PartRecord& record) {
+    std::string text;
+    for (std::string_view part : {record.name.view(), record.nominal.view(), record.brand.view()}) {
+        const std::size_t start = part.find_first_not_of(' ');
+        if (start == std::string_view::npos) continue;
+        part = part.substr(start, part.find_last_not_of(' ') - start + 1);
+        if (!text.empty()) text += ' ';
+        text += fromCp866(part);
+    }
+    return text;
+}
+
+std::string lineValue(const BomLine& line) {
+    if (line.value.empty()) return line.partNumber;
+    if (line.partNumber.empty() || line.partNumber == line.value) return line.value;
+    return line.value + " " + line.partNumber;
+}
+
+Colour statusColour(LineStatus status) {
+    switch (status) {
+        case LineStatus::inStock: return Colour::green;
+        case LineStatus::shortOfStock: return Colour::yellow;
+        case LineStatus::notFound: break;
+    }
+    return Colour::red;
+}
+
+// One row per matched record (the first beside the line's own columns), a line with
+// none in a row of its own.
+void writeTable(const std::vector<BomLine>& lines, const StockCheck& check, const PartTable& table, CliIo& io) {
+    std::size_t referencesWidth = utf8Length("Обозначения");
+    std::size_t valueWidth = utf8Length("Номинал");
+    std::size_t boxWidth = utf8Length("Ящик");
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        referencesWidth = std::max(referencesWidth, utf8Length(cutTo(lines[k].references, maxReferencesWidth)));
+        valueWidth = std::max(valueWidth, utf8Length(cutTo(lineValue(lines[k]), maxValueWidth)));
+        for (const RecordDraw& draw : check.lines[k].records) {
+            boxWidth = std::max(boxWidth, utf8Length(fromCp866(table.at(draw.record).box.view())));
+        }
+    }
+    const auto row = [&](std::string references, std::string value, std::string need, std::string shortfall,
+                         std::string box, std::string quantity, std::string record) {
+        std::string text = padded(std::move(references), referencesWidth) + "  " + padded(std::move(value), valueWidth) +
+                           "  " + padded(std::move(need), 5, true) + "  " + padded(std::move(shortfall), 10, true) +
+                           "  " + padded(std::move(box), boxWidth) + "  " + padded(std::move(quantity), 5, true) +
+                           "  " + record;
+        text.erase(text.find_last_not_of(' ') + 1);
+        return text;
+    };
+    io.out << painted(row("Обозначения", "Номинал", "Нужно", "Не хватает", "Ящик", "Есть", "Запись"), Colour::bold,
+                      io.outColour)
+           << '\n';
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const LineCheck& line = check.lines[k];
+        const bool on = io.outColour;
+        const Colour colour = statusColour(line.status);
+        std::string references = cutTo(lines[k].references, maxReferencesWidth);
+        std::string value = cutTo(lineValue(lines[k]), maxValueWidth);
+        std::string need = std::to_string(line.need);
+        std::string shortfall = line.shortfall > 0 ? std::to_string(line.shortfall) : "-";
+        if (line.records.empty()) {
+            io.out << painted(row(references, value, need, shortfall, "", "", "не найдено"), colour, on) << '\n';
+            continue;
+        }
+        for (const RecordDraw& draw : line.records) {
+            const PartRecord& record = table.at(draw.record);
+            io.out << painted(row(references, value, need, shortfall, fromCp866(record.box.view()),
+                                  std::to_string(record.quantity()), recordText(record)),
+                              colour, on)
+                   << '\n';
+            references = value = need = shortfall = "";
+        }
+    }
+}
+
+std::string summary(const StockCheck& check, long boards) {
+    std::string text = "Строк: " + std::to_string(check.lines.size());
+    if (boards != 1) text += " на " + std::to_string(boards) + " плат";
+    return text + ". Есть всё: " + std::to_string(check.inStock) + ", не хватает: " +
+           std::to_string(check.shortOfStock) + ", не найдено: " + std::to_string(check.notFound) + ".";
+}
+
+// The lines to buy for, with the amount.
+std::string shoppingList(const std::vector<BomLine>& lines, const StockCheck& check) {
+    std::string csv;
+    const std::string_view heading[] = {"Обозначения", "Номинал", "Тип", "Корпус", "Нужно", "Купить", "Состояние"};
+    appendCsvRow(csv, heading, ',');
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const LineCheck& line = check.lines[k];
+        if (line.status == LineStatus::inStock) continue;
+        const std::string need = std::to_string(line.need);
+        const std::string buy = std::to_string(line.shortfall);
+        const std::string_view fields[] = {lines[k].references, lines[k].value, lines[k].partNumber,
+                                           lines[k].footprint,  need,           buy,
+                                           line.status == LineStatus::notFound ? "не найдено" : "не хватает"};
+        appendCsvRow(csv, fields, ',');
+    }
+    return csv;
+}
+
+StampTime currentHour() {
+    const std::time_t seconds = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour};
+}
+
+int problem(CliIo& io, const std::string& message) {
+    reportProblem(io, name, message);
+    return cliExit::badUsage;
+}
+
+std::unique_ptr<CLI::App> bomOptions(BomOptions& options) {
+    auto app = makeOptions(name, "Проверяет перечень элементов платы по запасам: что есть, в каком ящике, что купить.\n"
+                                 "Перечень: CSV (KiCad, JLCPCB, EasyEDA, свой) или схема KiCad .kicad_sch; - читает\n"
+                                 "стандартный ввод. Код выхода: 0 всё есть, 1 чего-то нет, 2 ошибка.");
+    app->add_option("BOM_FILE", options.bomFile, "перечень элементов")->required();
+    app->add_option("DATABASE", options.database, "файл базы (по умолчанию partbase.dat)");
+    app->add_option("--boards", options.boards, "число плат (по умолчанию 1)")
+        ->check(CLI::Range(1L, maxBoards))
+        ->option_text("N");
+    app->add_option("--csv", options.csvFile, "записать список покупок в CSV (- : стандартный вывод)")
+        ->option_text("FILE");
+    app->add_flag("--mark", options.mark, "пометить найденные записи (прочие пометки снять) и сохранить базу");
+    app->add_flag("--take", options.take, "взять нужное со склада и сохранить базу, только если есть всё");
+    return app;
+}
+
+BomReadResult readBom(const std::string& file, CliIo& io) {
+    if (file != "-") return readBomFile(file);
+    const std::string text{std::istreambuf_iterator<char>(io.in), std::istreambuf_iterator<char>()};
+    return readBomText(text, file);
+}
+
+}  // namespace
+
+int runBom(const std::vector<std::string>& args, CliIo& io) {
+    BomOptions options;
+    const auto app = bomOptions(options);
+    if (const std::optional<int> code = parseOptions(*app, args, io)) return *code;
+
+    const BomReadResult bom = readBom(options.bomFile, io);
+    if (!bom.ok) {
+        std::string message = located(bom.errorFile, bom.errorLine) + ": " + bom.error;
+        if (bom.systemError != 0) message += ": " + fromCp866(systemErrorPhrase(bom.systemError));
+        return problem(io, message);
+    }
+
+    const bool writes = options.mark || options.take;
+    LockAttempt lock;
+    if (writes) {
+        lock = tryLockDatabase(options.database);
+        if (lock.state == LockState::heldByOther) {
+            return problem(io, options.database + ": ничего не изменено: " + fromCp866(databaseHeldPhrase()));
+        }
+        if (lock.state == LockState::failed) {
+            return problem(io, options.database + ": ничего не изменено: не удалось заблокировать файл: " +
+                                   fromCp866(systemErrorPhrase(lock.error)));
+        }
+    }
+    auto table = std::make_unique<PartTable>();
+    try {
+        loadDatabase(*table, options.database);
+    } catch (const RunTimeStop& stop) {
+        return problem(io, options.database + ": " + fromCp866(stop.reason));
+    }
+
+    const StockCheck check = checkStock(bom.lines, *table, options.boards);
+    const bool listToOutput = options.csvFile == "-";
+    if (!listToOutput) writeTable(bom.lines, check, *table, io);
+    (listToOutput ? io.err : io.out) << summary(check, options.boards) << '\n';
+
+    if (!options.csvFile.empty()) {
+        const std::string list = shoppingList(bom.lines, check);
+        if (listToOutput) {
+            io.out << list;
+        } else {
+            std::ofstream file(options.csvFile, std::ios::binary | std::ios::trunc);
+            file << list;
+            file.close();
+            if (!file) return problem(io, options.csvFile + ": не удалось записать список покупок");
+        }
+    }
+
+    const int code = check.allInStock() ? cliExit::success : cliExit::negative;
+    if (!writes) return code;
+    if (options.take && !check.allInStock()) {
+        io.err << "partbase bom: база не изменена: взять можно, только когда есть всё; не хватает строк: "
+               << check.shortOfStock << ", не найдено: " << check.notFound << '\n';
+        return code;
+    }
+    if (options.take) takeStock(check, *table, currentHour());
+    if (options.mark) markMatchedRecords(check, *table);
+    const SaveResult saved = saveDatabase(*table, options.database);
+    if (!saved.ok) return problem(io, fromCp866(saveFailureMessage(saved)));
+    return code;
+}

@@ -1,0 +1,216 @@
+// partbase bom end to end on the small inventory: the table, the exit codes, the
+// shopping list, and the database after --mark and --take, byte for byte.
+#include "cli/bom_command.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bom/inventory_fixture.h"
+#include "bom/stock_check.h"
+#include "cli/subcommands.h"
+#include "db/database_file.h"
+#include "db/database_lock.h"
+#include "support/scratch_folder.h"
+
+namespace {
+
+std::string fixture(const std::string& name) { return std::string(PARTBASE_SOURCE_DIR) + "/tests/bom/fixtures/" + name; }
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct BomRun {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+class BomCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        table_ = std::make_unique<PartTable>();
+        fillInventory(*table_);
+        // A mark on a record no bill here matches, for --mark to clear.
+        table_->at(slot::crystal).setMarked(true);
+        ASSERT_TRUE(saveDatabase(*table_, database()).ok);
+        original_ = fileBytes(database());
+    }
+
+    std::string database() const { return folder_.file("partbase.dat"); }
+
+    BomRun run(std::vector<std::string> args, const std::string& input = "") {
+        args.insert(args.begin(), "bom");
+        std::istringstream in(input);
+        std::ostringstream out;
+        std::ostringstream err;
+        CliIo io{in, out, err, false, false};
+        const int code = runCli(args, io);
+        return {code, out.str(), err.str()};
+    }
+
+    // The original file with one record's bytes at offset replaced.
+    void patch(std::string& bytes, int record, std::size_t offset, std::string_view with) {
+        bytes.replace(static_cast<std::size_t>(record) * recordSize + offset, with.size(), with);
+    }
+
+    ScratchFolder folder_;
+    std::unique_ptr<PartTable> table_;
+    std::string original_;
+};
+
+TEST_F(BomCommandTest, TableOfLinesRecordsAndShortfallThenTheSummary) {
+    const BomRun result = run({fixture("kicad.csv"), database()});
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out,
+              "Обозначения  Номинал  Нужно  Не хватает  Ящик   Есть  Запись\n"
+              "R1,R2,R3     10k          3           -  A1       50  резистор 10к\n"
+              "                                         B2       30  Резистор 10k\n"
+              "R4           4k7          1           -  A2        3  резистор МЛТ 4,7к\n"
+              "C1-C4        100n         4           -  C1       40  конденсатор 100нф\n"
+              "                                         C2        5  Конденсатор К10-17 0,1мкф\n"
+              "U1           LM358        1           -  M1        1  микросхема LM358\n"
+              "Q1           2N2222       1           1               не найдено\n"
+              "Строк: 5. Есть всё: 4, не хватает: 0, не найдено: 1.\n");
+    EXPECT_EQ(fileBytes(database()), original_);
+}
+
+TEST_F(BomCommandTest, EverythingInStockEndsWithSuccess) {
+    const BomRun result = run({fixture("amplifier.kicad_sch"), database()});
+    EXPECT_EQ(result.code, 0) << result.err;
+    EXPECT_NE(result.out.find("Строк: 3. Есть всё: 3, не хватает: 0, не найдено: 0."), std::string::npos) << result.out;
+    const BomRun twoBoards = run({"--boards", "2", fixture("amplifier.kicad_sch"), database()});
+    EXPECT_EQ(twoBoards.code, 1);
+    EXPECT_NE(twoBoards.out.find("Строк: 3 на 2 плат. Есть всё: 2, не хватает: 1"), std::string::npos) << twoBoards.out;
+}
+
+std::array<std::uint8_t, 4> stampAt(const std::tm& local) {
+    std::array<std::uint8_t, 4> stamp{};
+    stampRecord(stamp, local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour);
+    return stamp;
+}
+
+std::tm localNow() {
+    const std::time_t seconds = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    return local;
+}
+
+TEST_F(BomCommandTest, TakeDrawsFromTheFullestRecordAndStampsWhatItChanged) {
+    const std::tm before = localNow();
+    const BomRun result = run({"--take", fixture("amplifier.kicad_sch"), database()});
+    const std::tm after = localNow();
+    ASSERT_EQ(result.code, 0) << result.err;
+
+    // C1 from the 40 in box C1 (not the 5 in C2), R1 R2 from the 50 in A1, U1 the
+    // last one in M1; the other records stay as they were, byte for byte.
+    const auto expected = [&](const std::tm& local) {
+        std::string bytes = original_;
+        const std::array<std::uint8_t, 4> stamp = stampAt(local);
+        const std::string stampBytes(stamp.begin(), stamp.end());
+        const struct {
+            int record;
+            std::uint16_t left;
+        } takes[] = {{slot::c100n, 39}, {slot::r10k, 48}, {slot::lm358, 0}};
+        for (const auto& take : takes) {
+            const char quantity[] = {static_cast<char>(take.left & 0xFF), static_cast<char>(take.left >> 8)};
+            patch(bytes, take.record, offsetof(PartRecord, quantityBytes), std::string_view(quantity, 2));
+            patch(bytes, take.record, offsetof(PartRecord, stamp), stampBytes);
+        }
+        return bytes;
+    };
+    const std::string written = fileBytes(database());
+    EXPECT_TRUE(written == expected(before) || written == expected(after));
+}
+
+TEST_F(BomCommandTest, TakeChangesNothingUnlessEveryLineIsInStock) {
+    for (const std::string& bom : {fixture("stereo.kicad_sch"), fixture("kicad_cli.csv")}) {
+        const BomRun result = run({"--take", "--mark", bom, database()});
+        EXPECT_EQ(result.code, 1) << bom;
+        EXPECT_NE(result.err.find("база не изменена"), std::string::npos) << result.err;
+        EXPECT_EQ(fileBytes(database()), original_) << bom;
+    }
+}
+
+TEST_F(BomCommandTest, MarkMarksExactlyTheMatchedRecords) {
+    const BomRun result = run({"--mark", fixture("kicad.csv"), database()});
+    EXPECT_EQ(result.code, 1) << result.err;  // Q1 is still not found; the marks are saved all the same
+    std::string expected = original_;
+    for (int record : {slot::r10k, slot::r10kLatin, slot::r4k7, slot::c100n, slot::c100nAsMicro, slot::lm358}) {
+        patch(expected, record, offsetof(PartRecord, flagsBytes), "\x01");
+    }
+    patch(expected, slot::crystal, offsetof(PartRecord, flagsBytes), std::string_view("\0", 1));
+    EXPECT_EQ(fileBytes(database()), expected);
+}
+
+TEST_F(BomCommandTest, ADatabaseAnotherProgramHoldsIsReadButNotWritten) {
+    const LockAttempt held = tryLockDatabase(database());
+    ASSERT_EQ(held.state, LockState::locked);
+    for (const std::string option : {"--mark", "--take"}) {
+        const BomRun refused = run({option, fixture("amplifier.kicad_sch"), database()});
+        EXPECT_EQ(refused.code, 2) << option;
+        EXPECT_NE(refused.err.find("ничего не изменено: файл занят другой программой partbase"), std::string::npos)
+            << refused.err;
+        EXPECT_EQ(fileBytes(database()), original_) << option;
+    }
+    EXPECT_EQ(run({fixture("amplifier.kicad_sch"), database()}).code, 0);
+}
+
+TEST_F(BomCommandTest, UnreadableInputIsNamedWithWhatIsMissing) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{fixture("no_value.csv"), database()},
+         "partbase bom: ошибка: " + fixture("no_value.csv") +
+             ": нет столбца номинала или типа детали (Value, Comment, Part Number, Номинал)\n"},
+        {{fixture("bad_quantity.csv"), database()},
+         "partbase bom: ошибка: " + fixture("bad_quantity.csv") + ":3: количество «two» не целое число\n"},
+        {{folder_.file("absent.csv"), database()},
+         "partbase bom: ошибка: " + folder_.file("absent.csv") + ": не удалось открыть файл: нет такого файла\n"},
+        {{fixture("kicad.csv"), folder_.file("absent.dat")}, "partbase bom: ошибка: " + folder_.file("absent.dat")},
+        {{"--boards", "0", fixture("kicad.csv"), database()}, "partbase bom: ошибка: недопустимое значение параметра"},
+    };
+    for (const Case& c : cases) {
+        const BomRun result = run(c.args);
+        EXPECT_EQ(result.code, 2) << c.message;
+        EXPECT_EQ(result.out, "") << c.message;
+        EXPECT_EQ(result.err.substr(0, c.message.size()), c.message);
+    }
+}
+
+TEST_F(BomCommandTest, ShoppingListOnStandardOutputOrInAFile) {
+    const std::string list =
+        "Обозначения,Номинал,Тип,Корпус,Нужно,Купить,Состояние\r\n"
+        "R1-R4,4k7,,R_0603,8,5,не хватает\r\n";
+    const BomRun toOutput = run({"--boards", "2", "--csv", "-", fixture("kicad_cli.csv"), database()});
+    EXPECT_EQ(toOutput.code, 1);
+    EXPECT_EQ(toOutput.out, list);
+    EXPECT_EQ(toOutput.err, "Строк: 4 на 2 плат. Есть всё: 3, не хватает: 1, не найдено: 0.\n");
+
+    const BomRun toFile = run({"--boards=2", "--csv", folder_.file("buy.csv"), fixture("kicad_cli.csv"), database()});
+    EXPECT_EQ(toFile.code, 1);
+    EXPECT_EQ(fileBytes(folder_.file("buy.csv")), list);
+    EXPECT_NE(toFile.out.find("R1-R4"), std::string::npos);
+}
+
+TEST_F(BomCommandTest, BillFromStandardInput) {
+    const BomRun result = run({"-", database()}, "Designator;Comment\nU1;LM358\nQ1;KT315Б\n");
+    EXPECT_EQ(result.code, 0) << result.err;
+    EXPECT_NE(result.out.find("T1       10  транзистор КТ315Б"), std::string::npos) << result.out;
+}
+
+}  // namespace
