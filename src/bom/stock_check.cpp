@@ -26,7 +26,16 @@ struct RecordKey {
     ShortString<20> name;   // look-alikes folded
     ShortString<15> brand;  // look-alikes folded
     ShortString<10> nominal;  // look-alikes folded
+    std::uint64_t bytesHeld = 0;  // byteBits of name and brand
 };
+
+// One bit for each byte value modulo 64: a record that lacks a bit of a part number
+// cannot hold it, which spares most of the searches.
+std::uint64_t byteBits(std::string_view text) {
+    std::uint64_t bits = 0;
+    for (char c : text) bits |= std::uint64_t{1} << (static_cast<unsigned char>(c) & 63);
+    return bits;
+}
 
 std::vector<RecordKey> recordKeys(const PartTable& table) {
     std::vector<RecordKey> keys(static_cast<std::size_t>(table.count));
@@ -43,6 +52,7 @@ std::vector<RecordKey> recordKeys(const PartTable& table) {
         key.name.assign(foldLookAlikes(record.name.view()).view());
         key.brand.assign(foldLookAlikes(record.brand.view()).view());
         key.nominal.assign(trimmed(foldLookAlikes(record.nominal.view()).view()));
+        key.bytesHeld = byteBits(key.name.view()) | byteBits(key.brand.view());
     }
     return keys;
 }
@@ -93,7 +103,9 @@ std::vector<int> partNumberMatches(std::string_view partNumber, const std::vecto
     const Text folded = foldLookAlikes(partNumber);
     const std::string_view word = leadingWord(folded.view());
     if (!hasLetterAndDigit(word)) return found;
+    const std::uint64_t bits = byteBits(word);
     for (std::size_t k = 0; k < keys.size(); ++k) {
+        if ((bits & ~keys[k].bytesHeld) != 0) continue;
         if (holdsPartNumber(keys[k].name.view(), word) || holdsPartNumber(keys[k].brand.view(), word)) {
             found.push_back(static_cast<int>(k));
         }

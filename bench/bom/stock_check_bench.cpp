@@ -1,0 +1,56 @@
+// A bill of 500 lines against a full table of 9999 records: the CSV read and the
+// stock check, as partbase bom does them (the table and the files aside).
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+
+#include "bom/bom_csv.h"
+#include "bom/stock_check.h"
+#include "order/random_parts.h"
+
+namespace {
+
+// Values of every kind the matching meets: R/K/M codes, SI prefixes with and without
+// units, bare ohms, type names in Latin and Cyrillic, and a few that match nothing.
+std::string makeBill(unsigned seed, int lines) {
+    static constexpr std::string_view Prefixes[] = {"R", "C", "Q", "VT", "U", "DD", "D", "L", "J"};
+    static constexpr std::string_view Units[] = {"", "k", "K", "R", "M", "n", "nF", "u", "uF", "p", "pF", "kOhm"};
+    static constexpr std::string_view Types[] = {"KT", "КТ", "BC", "NE", "1N", "К561ЛА", "LM"};
+    std::mt19937 random(seed);
+    std::string csv = "Reference,Value,Footprint,Qty\n";
+    for (int k = 0; k < lines; ++k) {
+        const std::string prefix(pickText(random, Prefixes));
+        std::string value;
+        if (random() % 4 == 0) {
+            value = std::string(pickText(random, Types)) + std::to_string(random() % 999 + 1);
+        } else {
+            value = std::to_string(random() % 470 + 1);
+            if (random() % 3 == 0) value += "." + std::to_string(random() % 10);
+            value += pickText(random, Units);
+            if (random() % 5 == 0) value += " 50V";
+        }
+        const int count = static_cast<int>(random() % 4 + 1);
+        csv += "\"";
+        for (int n = 0; n < count; ++n) csv += (n > 0 ? "," : "") + prefix + std::to_string(k * 4 + n + 1);
+        csv += "\"," + value + ",SMD_0805," + std::to_string(count) + "\n";
+    }
+    return csv;
+}
+
+void billAgainstFullTable(benchmark::State& state) {
+    const std::unique_ptr<PartTable> table = makeRandomParts(1987);
+    const std::string bill = makeBill(2024, 500);
+    for (auto _ : state) {
+        const BomReadResult bom = readBomCsv(bill, "bench.csv");
+        const StockCheck check = checkStock(bom.lines, *table, 1);
+        benchmark::DoNotOptimize(check.inStock);
+    }
+    const StockCheck check = checkStock(readBomCsv(bill, "bench.csv").lines, *table, 1);
+    state.counters["lines"] = static_cast<double>(check.lines.size());
+    state.counters["found"] = static_cast<double>(check.inStock + check.shortOfStock);
+}
+
+}  // namespace
+
+BENCHMARK(billAgainstFullTable)->Unit(benchmark::kMillisecond);
