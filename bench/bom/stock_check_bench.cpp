@@ -7,7 +7,7 @@
 
 #include "bom/bom_csv.h"
 #include "bom/stock_check.h"
-#include "order/random_parts.h"
+#include "support/random_parts.h"
 
 namespace {
 

@@ -38,8 +38,8 @@ std::uint64_t byteBits(std::string_view text) {
 }
 
 std::vector<RecordKey> recordKeys(const PartTable& table) {
-    std::vector<RecordKey> keys(static_cast<std::size_t>(table.count));
-    for (int k = 0; k < table.count; ++k) {
+    std::vector<RecordKey> keys(static_cast<std::size_t>(table.count()));
+    for (int k = 0; k < table.count(); ++k) {
         const PartRecord& record = table.at(k);
         RecordKey& key = keys[static_cast<std::size_t>(k)];
         key.kinds = nameKinds(record.name.view());
@@ -169,7 +169,7 @@ std::vector<int> lineMatches(const BomLine& line, PartKind kind, const std::vect
 StockCheck checkStock(const std::vector<BomLine>& lines, const PartTable& table, long boards) {
     const std::vector<RecordKey> keys = recordKeys(table);
     std::vector<long> left(keys.size());
-    for (int k = 0; k < table.count; ++k) left[static_cast<std::size_t>(k)] = table.at(k).quantity();
+    for (int k = 0; k < table.count(); ++k) left[static_cast<std::size_t>(k)] = table.at(k).quantity();
 
     StockCheck check;
     for (const BomLine& line : lines) {
@@ -204,7 +204,7 @@ StockCheck checkStock(const std::vector<BomLine>& lines, const PartTable& table,
 }
 
 void markMatchedRecords(const StockCheck& check, PartTable& table) {
-    for (int k = 0; k < table.count; ++k) table.at(k).setMarked(false);
+    for (int k = 0; k < table.count(); ++k) table.at(k).setMarked(false);
     for (const LineCheck& line : check.lines) {
         for (const RecordDraw& draw : line.records) table.at(draw.record).setMarked(true);
     }

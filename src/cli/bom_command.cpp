@@ -263,5 +263,6 @@ int runBom(const std::vector<std::string>& args, CliIo& io) {
     if (options.mark) markMatchedRecords(check, *table);
     const SaveResult saved = saveDatabase(*table, options.database);
     if (!saved.ok) return problem(io, fromCp866(saveFailureMessage(saved)));
+    if (saved.backupError != 0) io.err << "partbase bom: " << fromCp866(saveBackupMessage(saved)) << '\n';
     return code;
 }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "db/part_table.h"
-#include "order/part_fixture.h"
+#include "support/table_fixture.h"
 #include "text/cp866_literal.h"
 
 struct StockedPart {
@@ -36,10 +36,10 @@ inline const StockedPart StockedParts[] = {
 };
 
 inline void fillInventory(PartTable& table) {
-    table.count = 0;
+    table.clear();
     for (const StockedPart& part : StockedParts) {
-        table.records[static_cast<std::size_t>(table.count)] = makeRecord(part.fields);
-        table.at(table.count).setQuantity(part.quantity);
-        ++table.count;
+        PartRecord record = makeRecord(part.fields);
+        record.setQuantity(part.quantity);
+        appendRecord(table, record);
     }
 }
