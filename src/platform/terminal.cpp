@@ -234,31 +234,30 @@ void TerminalConsole::Impl::start() {
     std::fflush(stdout);
     const char* termVariable = std::getenv("TERM");
     const std::string term = termVariable ? termVariable : "";
+    // "терминал "TERM" ...", code page 866 but for the name.
+    auto aboutTerminal = [&](std::string_view what) {
+        return std::string("терминал \""_cp866) + term + "\" " + std::string(what);
+    };
     const char* type = nullptr;  // TERM's own
     if (!terminfoKnows(term)) {
         // No terminfo entry: a terminal newer than the host's terminfo. Terminals
         // today send and understand what xterm does; this one is taken as xterm.
         if (!terminfoKnows(fallbackTerminal))
-            throw std::runtime_error(std::string("тип терминала \""_cp866) + term +
-                                     std::string("\" не описан в terminfo, и xterm-256color тоже"_cp866));
-        const std::string notice = "partbase: " +
-                                   cp866ToLocale(std::string("тип терминала \""_cp866) + term +
-                                                 std::string("\" не описан в terminfo, работаю как с xterm-256color"_cp866)) +
-                                   "\n";
+            throw std::runtime_error(aboutTerminal("не описан в terminfo, и xterm-256color тоже"_cp866));
+        const std::string notice =
+            "partbase: " + cp866ToLocale(aboutTerminal("не описан в terminfo, работаю как с xterm-256color"_cp866)) + "\n";
         (void)!::write(STDERR_FILENO, notice.data(), notice.size());
         type = fallbackTerminal;
     }
     curses = ::newterm(type, stdout, stdin);
-    if (curses == nullptr)
-        throw std::runtime_error(std::string("терминал \""_cp866) + term + std::string("\" не удалось открыть"_cp866));
+    if (curses == nullptr) throw std::runtime_error(aboutTerminal("не удалось открыть"_cp866));
     ::set_term(curses);
     if (terminfoString("cup").empty()) {
         // A terminal that cannot place the cursor cannot show a table.
         ::endwin();
         ::delscreen(curses);
         curses = nullptr;
-        throw std::runtime_error(std::string("терминал \""_cp866) + term +
-                                 std::string("\" не умеет ставить курсор в нужное место экрана"_cp866));
+        throw std::runtime_error(aboutTerminal("не умеет ставить курсор в нужное место экрана"_cp866));
     }
     profile = terminalProfile(::termname(), readTerminfoStrings(), terminalPlace());
     armEmergencyRestore(emergencyReset(profile), found);

@@ -289,9 +289,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(KeyForms{"xterm-256color", "\x1b[5;5~", "\x1b[1;5D", "\x1b[1;5C", "\x1b[1;2A", "\x1bOM"},
                       KeyForms{"rxvt-unicode-256color", "\x1b[5^", "\x1bOd", "\x1bOc", "\x1b[a", "\x1bOM"},
                       KeyForms{"tmux-256color", "\x1b[5;5~", "\x1b[1;5D", "\x1b[1;5C", "\x1b[1;2A", "\n"},
-                      // The Linux console sends no modifiers with these keys; they come
-                      // from the keyboard state there, which only a real console has.
-                      KeyForms{"linux", nullptr, nullptr, nullptr, nullptr, "\x1bOM"}),
+                      // TERM=linux on a pseudo-terminal is a terminal emulator that
+                      // says linux by mistake: it sends xterm's forms. (The console
+                      // itself sends none of these modifiers; they come from the
+                      // keyboard state, which only a real console has.)
+                      KeyForms{"linux", "\x1b[5;5~", "\x1b[1;5D", "\x1b[1;5C", "\x1b[1;2A", "\x1bOM"}),
     [](const auto& info) {
         std::string name = info.param.term;
         for (char& c : name)

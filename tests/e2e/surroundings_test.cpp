@@ -85,7 +85,7 @@ TEST_F(ProgramTest, AnUnknownTerminalTypeIsTakenAsXtermAndSaidOnce) {
     EXPECT_TRUE(statusShows("1 / 300")) << pty.screenText();
     EXPECT_TRUE(statusShows("Номинал")) << pty.screenText();
     quit();
-    const std::string said = "тип терминала \"partbase-unknown-terminal\" не описан в terminfo";
+    const std::string said = "терминал \"partbase-unknown-terminal\" не описан в terminfo";
     EXPECT_EQ(occurrences(pty.received(), said), 1u) << pty.received().substr(0, 300);
 }
 
