@@ -162,7 +162,8 @@ int putInPlace(NewFile& fresh, const std::string& target) {
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, fresh.fixedName.c_str(), AT_SYMLINK_FOLLOW) != 0) {
             if (errno != EEXIST) return errno;
             removeIfAbandoned(fresh.fixedName);
-            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, fresh.fixedName.c_str(), AT_SYMLINK_FOLLOW) != 0) return errno;
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, fresh.fixedName.c_str(), AT_SYMLINK_FOLLOW) != 0)
+                return errno;
         }
         fresh.named = true;
     }
@@ -199,39 +200,50 @@ int linkBackup(const std::string& target, const std::string& backup) {
     return ::link(target.c_str(), backup.c_str()) == 0 ? 0 : errno;
 }
 
-// Writes bytes to a new file in target's folder with old's owner and mode and
-// renames it over target. 0 or the errno; ownerRefused when the owner could not
-// be given (nothing is changed then).
-int replaceByRename(const std::string& target, const struct stat* old, const Bytes& bytes, bool& ownerRefused,
-                    const char*& step, DiskState* written, const std::string& backup, int* backupError) {
+// How a replacement by rename went.
+struct Replacement {
+    int error = 0;              // 0 when done
+    const char* step = "";      // what failed
+    bool ownerRefused = false;  // the owner or group could not be given; nothing changed
+    int backupError = 0;
+    DiskState written;
+};
+
+// Writes bytes to a new file in target's folder with old's owner and mode (the
+// default mode where old is null) and renames it over target; the file replaced
+// stays as backup unless backup is empty.
+Replacement replaceByRename(const std::string& target, const struct stat* old, const Bytes& bytes,
+                            const std::string& backup) {
+    Replacement done;
+    auto fail = [&](int error, const char* step) {
+        done.error = error;
+        done.step = step;
+        return done;
+    };
     NewFile fresh;
-    step = "create the new file";
-    if (const int error = openNewFile(fresh, folderOf(target), hiddenBeside(target, ".new")); error != 0) return error;
-    step = "set the owner and permissions of the new file";
-    if (!copyAccess(fresh.file.get(), old)) {
-        ownerRefused = true;
-        fresh.discard();
-        return errno;
+    if (const int error = openNewFile(fresh, folderOf(target), hiddenBeside(target, ".new")); error != 0) {
+        return fail(error, "create the new file");
     }
-    step = "write the new file";
+    if (!copyAccess(fresh.file.get(), old)) {
+        const int error = errno;
+        fresh.discard();
+        done.ownerRefused = true;
+        return fail(error, "set the owner and permissions of the new file");
+    }
     if (const int error = writeAndFlush(fresh.file.get(), bytes); error != 0) {
         fresh.discard();
-        return error;
+        return fail(error, "write the new file");
     }
-    if (backupError != nullptr) *backupError = old == nullptr ? 0 : linkBackup(target, backup);
-    step = "replace the old file";
+    if (old != nullptr && !backup.empty()) done.backupError = linkBackup(target, backup);
     if (const int error = putInPlace(fresh, target); error != 0) {
         fresh.discard();
-        return error;
+        return fail(error, "replace the old file");
     }
     struct stat st {};
-    if (written != nullptr && ::fstat(fresh.file.get(), &st) == 0) *written = diskStateOf(st);
-    if (const int error = fresh.file.close(); error != 0) {
-        step = "close the new file";
-        return error;
-    }
+    if (::fstat(fresh.file.get(), &st) == 0) done.written = diskStateOf(st);
+    if (const int error = fresh.file.close(); error != 0) return fail(error, "close the new file");
     flushFolder(folderOf(target));
-    return 0;
+    return done;
 }
 
 // A copy of the new contents, kept under a fixed name while the file is rewritten
@@ -280,8 +292,8 @@ SaveResult saveInPlace(const std::string& target, const struct stat& old, const 
     const ReadResult read = readFully(file.get(), oldBytes.data(), oldBytes.size());
     if (read.error != 0) return failed(read.error, "read the old file");
     oldBytes.resize(read.bytes);
-    if (bytes.size() > oldBytes.size() && ::fallocate(file.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0 &&
-        errno != EOPNOTSUPP) {
+    if (bytes.size() > oldBytes.size() &&
+        ::fallocate(file.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0 && errno != EOPNOTSUPP) {
         return failed(errno, "make room for the new contents");
     }
 
@@ -295,12 +307,10 @@ SaveResult saveInPlace(const std::string& target, const struct stat& old, const 
     flushFolder(folderOf(copyPath));
 
     SaveResult result;
-    bool ownerRefused = false;
-    const char* step = "";
     struct stat backupStat {};
     result.backupError = ::lstat(backup.c_str(), &backupStat) == 0 && !S_ISREG(backupStat.st_mode)
                              ? EINVAL
-                             : replaceByRename(backup, &old, oldBytes, ownerRefused, step, nullptr, backup, nullptr);
+                             : replaceByRename(backup, &old, oldBytes, "").error;
     if (const int error = rewriteFrom(file.get(), bytes); error != 0) {
         // Put the old contents back; where even that fails, the copy stays.
         if (rewriteFrom(file.get(), oldBytes) == 0) ::unlink(copyPath.c_str());
@@ -323,7 +333,8 @@ DiskState loadDatabase(PartTable& table, const std::string& path) {
     FileDescriptor file(::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!file.isOpen()) {
         const int error = errno;
-        stop(error, openOffset, path, std::string("не открывается для чтения и записи: "_cp866) + systemErrorPhrase(error));
+        stop(error, openOffset, path,
+             std::string("не открывается для чтения и записи: "_cp866) + systemErrorPhrase(error));
     }
     struct stat st {};
     if (::fstat(file.get(), &st) != 0) {
@@ -342,7 +353,8 @@ DiskState loadDatabase(PartTable& table, const std::string& path) {
     }
     const ReadResult read = readFully(file.get(), blocks.data(), std::min(capacity, blocks.size()));
     if (read.error != 0) {
-        stop(stopCode::diskRead, readErrorOffset, path, std::string("ошибка чтения: "_cp866) + systemErrorPhrase(read.error));
+        stop(stopCode::diskRead, readErrorOffset, path,
+             std::string("ошибка чтения: "_cp866) + systemErrorPhrase(read.error));
     }
     file.close();
 
@@ -355,7 +367,8 @@ DiskState loadDatabase(PartTable& table, const std::string& path) {
     }
     if (bytes % recordSize != 0) {
         stop(stopCode::diskRead, shortRecordOffset, path,
-             std::string("последняя запись неполная (размер "_cp866) + std::to_string(bytes) + std::string(" байт не кратен 112)"_cp866));
+             std::string("последняя запись неполная (размер "_cp866) + std::to_string(bytes) +
+                 std::string(" байт не кратен 112)"_cp866));
     }
     return diskStateOf(st);
 }
@@ -408,14 +421,12 @@ SaveResult saveDatabase(const PartTable& table, const std::string& path) {
     const nlink_t ownLinks = ::lstat(backup.c_str(), &backupStat) == 0 && sameFile(backupStat, old) ? 2 : 1;
     if (exists && old.st_nlink > ownLinks) return saveInPlace(target, old, bytes, backup);
 
-    SaveResult result;
-    bool ownerRefused = false;
-    const char* step = "";
-    error = replaceByRename(target, exists ? &old : nullptr, bytes, ownerRefused, step, &result.written, backup,
-                            &result.backupError);
-    if (error == 0) return result;
-    if (exists && (ownerRefused || cannotMakeFiles(error))) return saveInPlace(target, old, bytes, backup);
-    return failed(error, step);
+    const Replacement replaced = replaceByRename(target, exists ? &old : nullptr, bytes, backup);
+    if (replaced.error == 0) return SaveResult{true, 0, "", replaced.written, replaced.backupError};
+    if (exists && (replaced.ownerRefused || cannotMakeFiles(replaced.error))) {
+        return saveInPlace(target, old, bytes, backup);
+    }
+    return failed(replaced.error, replaced.step);
 }
 
 std::string saveFailureMessage(const SaveResult& result) { return cannotWriteMessage(systemErrorPhrase(result.error)); }

@@ -35,9 +35,9 @@ private:
 };
 
 enum class LockState {
-    locked,        // taken: this program may write the database
-    heldByOther,   // another program holds it: this one must not write
-    failed,        // could not be taken (error tells why); nobody is known to hold it
+    locked,       // taken: this program may write the database
+    heldByOther,  // another program holds it: this one must not write
+    failed,       // could not be taken (error tells why); nobody is known to hold it
 };
 
 struct LockAttempt {

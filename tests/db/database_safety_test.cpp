@@ -2,8 +2,8 @@
 // of the file, saves killed at random moments, a second user who may write the
 // file but not own it, a folder that takes no new files, hard links, and the
 // backup of the replaced file.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -141,8 +141,8 @@ TEST(Backup, ThatCannotBeKeptIsReportedAndTheSaveGoesOn) {
 
 TEST(Backup, NameBesideTheFile) {
     const std::pair<const char*, const char*> cases[] = {
-        {"partbase.dat", "partbase.bak"}, {"dir/stock.dat", "dir/stock.bak"},  {"inventory", "inventory.bak"},
-        {".hidden", ".hidden.bak"},       {"a.b/parts", "a.b/parts.bak"},      {"x.tar.dat", "x.tar.bak"},
+        {"partbase.dat", "partbase.bak"},   {"dir/stock.dat", "dir/stock.bak"}, {"inventory", "inventory.bak"},
+        {".hidden", ".hidden.bak"},         {"a.b/parts", "a.b/parts.bak"},     {"x.tar.dat", "x.tar.bak"},
         {"dir/old.bak", "dir/old.bak.bak"},
     };
     for (const auto& [path, backup] : cases) EXPECT_EQ(backupPathOf(path), backup) << path;
