@@ -1,0 +1,60 @@
+// Our table as a reader we did not write sees it: the real binary exports a
+// database and Python's csv module reads the file back.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "db/part_record.h"
+#include "support/scratch_folder.h"
+#include "text/cp866_literal.h"
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(ExportReader, PythonsCsvModuleReadsTheValuesAsTheTableShowsThem) {
+    ScratchFolder folder;
+    struct Row {
+        std::string_view name, nominal, brand, comment, box;
+        std::uint16_t quantity;
+        bool marked;
+    };
+    const Row rows[] = {
+        {"Резистор"_cp866, "4,7к"_cp866, "МЛТ-0,25"_cp866, "для \"усилителя\", №2"_cp866, "A1", 12, true},
+        {"Конденсатор"_cp866, "4,7мкф"_cp866, "К50-35"_cp866, "", "Ящик 3"_cp866, 65535, false},
+        {"Стабилитрон"_cp866, "-5в"_cp866, "Д814Ё"_cp866, "=не формула"_cp866, "", 0, false},
+    };
+    std::string database;
+    for (const Row& row : rows) {
+        PartRecord r;
+        r.name.storeCleared(row.name);
+        r.nominal.storeCleared(row.nominal);
+        r.brand.storeCleared(row.brand);
+        r.comment.storeCleared(row.comment);
+        r.box.storeCleared(row.box);
+        r.setQuantity(row.quantity);
+        r.setMarked(row.marked);
+        r.stamp = {46, 10, 25, 12};
+        database.append(reinterpret_cast<const char*>(&r), sizeof r);
+    }
+    std::ofstream(folder.file("partbase.dat"), std::ios::binary) << database;
+
+    const std::string exported = folder.file("table.csv");
+    const std::string read = folder.file("read.txt");
+    const std::string command = std::string("cd '") + folder.path() + "' && '" PARTBASE_BINARY "' export -o '" +
+                                exported + "' </dev/null && python3 '" PARTBASE_SOURCE_DIR
+                                "/tests/e2e/read_exported_table.py' '" + exported + "' > '" + read + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_EQ(readFile(read),
+              "Резистор\t4,7к\tМЛТ-0,25\t12\tдля \"усилителя\", №2\tA1\t2026-12-25 10:00\t1\t4700\tΩ\n"
+              "Конденсатор\t4,7мкф\tК50-35\t65535\t\tЯщик 3\t2026-12-25 10:00\t0\t0.0000047\tF\n"
+              "Стабилитрон\t-5в\tД814Ё\t0\t=не формула\t\t2026-12-25 10:00\t0\t-5\tV\n");
+}
+
+}  // namespace
