@@ -1,8 +1,11 @@
 #include "csv/csv_writer.h"
 
 void appendCsvField(std::string& out, std::string_view field, char delimiter) {
-    const bool quoted = field.find_first_of(std::string{delimiter, '"', '\r', '\n'}) != std::string_view::npos ||
-                        (!field.empty() && (field.front() == ' ' || field.back() == ' '));
+    bool quoted = !field.empty() && (field.front() == ' ' || field.back() == ' ');
+    for (std::size_t k = 0; k < field.size() && !quoted; ++k) {
+        const char c = field[k];
+        quoted = c == delimiter || c == '"' || c == '\r' || c == '\n';
+    }
     if (!quoted) {
         out.append(field);
         return;

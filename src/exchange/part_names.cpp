@@ -2,7 +2,6 @@
 
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "exchange/field_text.h"
 
@@ -36,15 +35,19 @@ std::string partFullName(const PartRecord& record) {
 std::vector<std::string> uniquePartNames(const PartTable& table) {
     std::vector<std::string> names;
     names.reserve(static_cast<std::size_t>(table.count()));
-    std::unordered_set<std::string> taken;
-    std::unordered_map<std::string, int> nextNumber;
+    // Every name given so far, with the number to try next when it comes again.
+    std::unordered_map<std::string, int> taken;
+    taken.reserve(static_cast<std::size_t>(table.count()) * 2);
     for (int i = 0; i < table.count(); ++i) {
-        const std::string base = partFullName(table.at(i));
-        std::string name = base;
-        for (int& n = nextNumber.try_emplace(base, 2).first->second; taken.contains(name); ++n) {
-            name = base + " (" + std::to_string(n) + ")";
+        std::string name = partFullName(table.at(i));
+        const auto [it, fresh] = taken.try_emplace(name, 2);
+        if (!fresh) {
+            const std::string base = name;
+            int n = it->second;
+            while (taken.contains(name = base + " (" + std::to_string(n) + ")")) ++n;
+            it->second = n + 1;
+            taken.emplace(name, 2);
         }
-        taken.insert(name);
         names.push_back(std::move(name));
     }
     return names;

@@ -5,21 +5,49 @@
 
 #include <utf8cpp/utf8.h>
 
+#include <array>
 #include <iterator>
 
 #include "text/cp866.h"
 
+namespace {
+
+struct Utf8Glyph {
+    char bytes[3];
+    std::uint8_t size;
+};
+
+// The UTF-8 form of every byte's glyph, worked out while compiling (all lie in the
+// Basic Multilingual Plane: three bytes at most).
+constexpr Utf8Glyph utf8Form(char32_t ch) {
+    if (ch < 0x80) return {{static_cast<char>(ch), 0, 0}, 1};
+    if (ch < 0x800) return {{static_cast<char>(0xC0 | ch >> 6), static_cast<char>(0x80 | (ch & 0x3F)), 0}, 2};
+    return {{static_cast<char>(0xE0 | ch >> 12), static_cast<char>(0x80 | (ch >> 6 & 0x3F)),
+             static_cast<char>(0x80 | (ch & 0x3F))},
+            3};
+}
+
+constexpr auto utf8Glyphs = [] {
+    std::array<Utf8Glyph, 256> glyphs{};
+    for (int b = 0; b < 256; ++b)
+        glyphs[static_cast<std::size_t>(b)] = utf8Form(cp866ToUnicode(static_cast<std::uint8_t>(b)));
+    return glyphs;
+}();
+
+constexpr Utf8Glyph utf8NulSymbol = utf8Form(nulSymbol);
+
+}  // namespace
+
 std::string cp866ToUtf8(std::string_view cp866, NulByte nul) {
     std::string out;
-    out.reserve(cp866.size() * 2);
+    out.resize(cp866.size() * 3);
+    std::size_t n = 0;
     for (const char c : cp866) {
         const auto byte = static_cast<std::uint8_t>(c);
-        if (byte < 0x80 && byte >= 0x20 && byte != 0x7F) {
-            out.push_back(c);  // ASCII is itself; the common case stays cheap
-        } else {
-            appendUtf8(out, byte == 0 && nul == NulByte::symbol ? nulSymbol : cp866ToUnicode(byte));
-        }
+        const Utf8Glyph& g = byte == 0 && nul == NulByte::symbol ? utf8NulSymbol : utf8Glyphs[byte];
+        for (std::uint8_t k = 0; k < g.size; ++k) out[n++] = g.bytes[k];
     }
+    out.resize(n);
     return out;
 }
 

@@ -1,0 +1,71 @@
+// 9999 records out in each exchange format and back in: each export within 20 ms,
+// an import (reading, checking, comparing with the table, adding; and the whole
+// command with its save) within 50 ms.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "cli/subcommands.h"
+#include "exchange/import_rows.h"
+#include "exchange/inventree_csv.h"
+#include "exchange/lossless_csv.h"
+#include "exchange/partdb_csv.h"
+#include "support/bench_parts.h"
+
+namespace {
+
+constexpr std::array<std::uint8_t, 4> stamp{46, 10, 25, 12};
+
+std::unique_ptr<PartTable> fullTable() {
+    auto table = std::make_unique<PartTable>();
+    bench::fillTable(*table, bench::distinctParts(maxRecords, 3));
+    return table;
+}
+
+template <typename Export>
+void exportAll(benchmark::State& state, Export exporter) {
+    const auto table = fullTable();
+    for (auto _ : state) benchmark::DoNotOptimize(exporter(*table));
+}
+
+void exportLossless(benchmark::State& state) { exportAll(state, exportLosslessCsv); }
+void exportPartDb(benchmark::State& state) { exportAll(state, exportPartDbCsv); }
+void exportInvenTreeFiles(benchmark::State& state) { exportAll(state, exportInvenTree); }
+
+// Reading and checking the file and comparing it with a table that holds every row.
+void importRowsAllPresent(benchmark::State& state) {
+    const auto table = fullTable();
+    const std::string file = exportLosslessCsv(*table);
+    for (auto _ : state) {
+        const ImportedRows rows = readImportRows(file, ImportFormat::lossless, stamp);
+        ImportCounts counts;
+        benchmark::DoNotOptimize(recordsToAdd(*table, rows.records, counts));
+    }
+}
+
+// The whole command into a new database: read the file, check, add, save.
+void importCommandIntoNewDatabase(benchmark::State& state) {
+    ScratchFolder folder;
+    const std::string input = folder.file("table.csv");
+    std::ofstream(input, std::ios::binary) << exportLosslessCsv(*fullTable());
+    const std::string database = folder.file("partbase.dat");
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove(database);
+        state.ResumeTiming();
+        std::istringstream in;
+        std::ostringstream out;
+        std::ostringstream err;
+        CliIo io{in, out, err};
+        if (runCli({"import", input, database}, io) != 0) state.SkipWithError(err.str().c_str());
+    }
+}
+
+}  // namespace
+
+BENCHMARK(exportLossless)->Unit(benchmark::kMillisecond);
+BENCHMARK(exportPartDb)->Unit(benchmark::kMillisecond);
+BENCHMARK(exportInvenTreeFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(importRowsAllPresent)->Unit(benchmark::kMillisecond);
+BENCHMARK(importCommandIntoNewDatabase)->Unit(benchmark::kMillisecond);
