@@ -62,8 +62,8 @@ std::string rewriteCopyPath(const std::string& path, bool inTemporaryFolder);
 // never one that a live save is writing.
 void removeAbandonedFiles(const std::string& path);
 
-// The status-line message for a failed save, in code page 866, at most 79
-// characters: "Не удалось записать partbase.dat: " and the cause.
+// The status-line message for a failed save, in code page 866, at most
+// statusNoteWidth characters: "Не удалось записать partbase.dat: " and the cause.
 std::string saveFailureMessage(const SaveResult& result);
 // The same opening with a cause of the caller's (code page 866).
 std::string cannotWriteMessage(const std::string& cause);

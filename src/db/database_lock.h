@@ -57,5 +57,5 @@ LockAttempt tryLockDatabase(const std::string& databasePath);
 std::string databaseHeldPhrase();
 
 // Shown at start-up when another program holds the database (code page 866, at
-// most 79 characters): the table can be browsed, F2 does not write.
+// most statusNoteWidth characters): the table can be browsed, F2 does not write.
 std::string databaseHeldNotice(const std::string& fileName);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "db/file_descriptor.h"
+#include "db/status_note.h"
 #include "db/system_error_text.h"
 #include "text/cp866_literal.h"
 
@@ -24,9 +25,6 @@ namespace {
 
 // Records read per read call.
 constexpr std::size_t recordsPerRead = 585;  // 65520 bytes
-
-// The longest status-line message.
-constexpr std::size_t messageWidth = 79;
 
 std::uint64_t imageHash(const PartRecord& record) {
     static_assert(recordSize % 8 == 0);
@@ -173,7 +171,7 @@ std::string mergeFailureMessage(const MergeResult& result, std::string_view cp86
     } else {
         return {};
     }
-    const std::size_t room = messageWidth - head.size() - tail.size();
+    const std::size_t room = statusNoteWidth - head.size() - tail.size();
     std::string name(cp866Name);
     if (name.size() > room) name = "..." + name.substr(name.size() - (room - 3));
     return head + name + tail;

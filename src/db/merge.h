@@ -46,6 +46,6 @@ MergeResult mergeDatabase(PartTable& table, int& cursor, Text& mergeFileName, co
                           const ShowTableFullFn& showTableFull, const FileNameFn& fileSystemName);
 
 // The status-line message for openFailed and readIncomplete, in code page 866 and at
-// most 79 characters, naming the file (its end, when the name is long); empty for
+// most statusNoteWidth characters, naming the file (its end, when the name is long); empty for
 // the other outcomes.
 std::string mergeFailureMessage(const MergeResult& result, std::string_view cp866Name);

@@ -43,6 +43,10 @@ constexpr KeyCode del = 0x5300;
 constexpr KeyCode paste = 0x5230;  // Shift with the keypad Ins key
 }  // namespace key
 
+// Characters some commands take whatever scan code comes with them.
+constexpr unsigned char enterChar = 0x0D;
+constexpr unsigned char escChar = 0x1B;
+
 // A character typed as text: scan code 0, the code page 866 byte as character.
 constexpr KeyCode typedChar(unsigned char c) { return c; }
 constexpr unsigned char keyChar(KeyCode k) { return static_cast<unsigned char>(k & 0xFF); }

@@ -227,7 +227,7 @@ struct TerminalConsole::Impl {
     bool wanted(const InputEvent& event) const;
     void addLinuxModifiers(InputEvent& event) const;
     void queueDecoded(std::vector<Decoded>& decoded);
-    void read();
+    void readInput();
 };
 
 void TerminalConsole::Impl::start() {
@@ -456,7 +456,7 @@ void TerminalConsole::Impl::queueDecoded(std::vector<Decoded>& decoded) {
     }
 }
 
-void TerminalConsole::Impl::read() {
+void TerminalConsole::Impl::readInput() {
     std::array<char, 4096> buffer;
     ssize_t n = ::read(STDIN_FILENO, buffer.data(), buffer.size());
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
@@ -569,7 +569,7 @@ std::optional<InputEvent> TerminalConsole::nextEvent(int timeoutMs) {
         pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {s.wakeFd, POLLIN, 0}};
         int ready = ::poll(fds, 2, wait);
         if (ready < 0 && errno != EINTR) throw std::runtime_error(std::string("ошибка ожидания ввода"_cp866));
-        if (ready > 0 && fds[0].revents != 0) s.read();
+        if (ready > 0 && fds[0].revents != 0) s.readInput();
     }
 }
 

@@ -27,8 +27,6 @@ constexpr int lastFieldColumn = 79;
 // A longer prompt is cut, so that the field keeps at least 40 columns.
 constexpr std::size_t promptRoom = 38;
 
-constexpr std::uint8_t acceptChar = 0x0D;
-constexpr std::uint8_t cancelChar = 0x1B;
 
 struct EditSession {
     LineEditorState& state;
@@ -191,8 +189,8 @@ bool editLine(LineEditorState& state, TextScreen& screen, Console& console, Text
         handleKey(s, event->key);
         s.firstKey = false;
         const std::uint8_t c = keyChar(event->key);
-        if (c == acceptChar || c == cancelChar) {
-            accepted = c == acceptChar;
+        if (c == enterChar || c == escChar) {
+            accepted = c == enterChar;
             break;
         }
     }

@@ -14,6 +14,7 @@
 #include <cstddef>
 
 #include "db/record_columns.h"
+#include "db/status_note.h"
 #include "text/cp866_literal.h"
 #include "text/short_string.h"
 
@@ -39,7 +40,6 @@ constexpr std::string_view separator = "@ │ "_cp866;
 constexpr int firstTableRow = 2;
 constexpr int lastTableRow = 24;
 constexpr int stopColumn = 79;  // writing ends before this column
-constexpr std::size_t noteLength = 79;
 
 // The width of an unmeasured column (the quantity).
 constexpr std::size_t fixedColumnWidth = 3;
@@ -197,7 +197,7 @@ void drawStatusLine(TextScreen& screen, const PartTable& table, const ViewState&
 void drawStatusNote(TextScreen& screen, std::string_view cp866Note) {
     screen.moveCursor(1, 1);
     screen.setAttribute(noteAttr);
-    writeShown(screen, cp866Note.substr(0, noteLength));
+    writeShown(screen, cp866Note.substr(0, statusNoteWidth));
     screen.setAttribute(statusDimAttr);
     screen.clearToEndOfRow();
 }

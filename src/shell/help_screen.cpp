@@ -33,6 +33,9 @@ constexpr std::array<HelpLine, 16> helpLines{{
 }};
 
 constexpr int keyColumnWidth = 30;
+constexpr std::uint8_t keysAttr = 0x0F;
+constexpr std::uint8_t descriptionAttr = 0x07;
+constexpr std::uint8_t titleAttr = 0x1F;
 
 void appendName(std::string& names, std::string_view name) {
     if (name.empty()) return;
@@ -52,9 +55,9 @@ std::string nameOf(KeyCode key) { return std::string(findBinding(key)->keyName);
 
 void writeLine(TextScreen& screen, int row, std::string_view keys, std::string_view description) {
     screen.moveCursor(1, row);
-    screen.setAttribute(0x0F);
+    screen.setAttribute(keysAttr);
     screen.write(keys.substr(0, keyColumnWidth - 1));
-    screen.setAttribute(0x07);
+    screen.setAttribute(descriptionAttr);
     screen.moveCursor(keyColumnWidth + 1, row);
     screen.write(description.substr(0, TextScreen::columns - keyColumnWidth - 1));
 }
@@ -71,9 +74,9 @@ std::string keyNamesFor(Command command) {
 }
 
 void drawHelp(TextScreen& screen) {
-    screen.setAttribute(0x07);
+    screen.setAttribute(descriptionAttr);
     screen.clearScreen();
-    screen.setAttribute(0x1F);
+    screen.setAttribute(titleAttr);
     screen.write(" Клавиши partbase                            любая клавиша - назад к таблице "_cp866);
     int row = 2;
     for (const HelpLine& line : helpLines) {

@@ -19,6 +19,11 @@ namespace {
 // A held left button repeats its action about 20 times a second.
 constexpr auto heldButtonPace = std::chrono::milliseconds(50);
 
+constexpr std::uint8_t tableFullAttr = 0xC0;  // black on red, blinking
+// Left in force while waiting for a key: the attribute the next write would take.
+constexpr std::uint8_t waitingAttr = 0x01;
+constexpr int searchTextMaxLen = 255;
+
 bool insideScreen(const MouseReport& report) {
     return report.column >= 0 && report.column < TextScreen::columns && report.row >= 0 &&
            report.row < TextScreen::rows;
@@ -27,13 +32,13 @@ bool insideScreen(const MouseReport& report) {
 // Shows the screen and waits for a key or a mouse button. With the left button held
 // the wait also ends when the pace interval is over, so the click repeats.
 void waitForInput(ProgramState& state, Devices devices, KeyCode& lastKey, bool& shiftHeld) {
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + heldButtonPace;
+    using PaceClock = std::chrono::steady_clock;
+    const auto deadline = PaceClock::now() + heldButtonPace;
     for (;;) {
         const bool held = state.mouse.present && (state.mouse.buttons & 1) != 0;
         int timeoutMs = -1;
         if (held) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - PaceClock::now());
             timeoutMs = static_cast<int>(std::max<long>(0, left.count()));
         }
         devices.console.present(devices.screen);
@@ -121,7 +126,7 @@ void saveTable(ProgramState& state, Devices devices) {
 void mergeTable(ProgramState& state, Devices devices, const EditLineFn& edit) {
     auto showTableFull = [&] {
         devices.screen.moveCursor(1, 1);
-        devices.screen.setAttribute(0xC0);
+        devices.screen.setAttribute(tableFullAttr);
         devices.screen.write(tableFullMessage);
         readConsoleLine(devices.screen, devices.console);
     };
@@ -176,7 +181,7 @@ void dispatch(ProgramState& state, Devices devices, KeyCode& lastKey, bool shift
             break;
         case Command::find:
             readsOwnKeys();
-            if (edit(state.searchText.ref(), "Строка для поиска"_cp866, 255))
+            if (edit(state.searchText.ref(), "Строка для поиска"_cp866, searchTextMaxLen))
                 findNext(table, view.cursor, view.top, view.currentColumn, state.searchText.view(), false);
             break;
         case Command::editField:
@@ -215,7 +220,7 @@ bool runPass(ProgramState& state, Devices devices) {
     if (reminderDue(state.saveClock, devices.clock.now())) drawReminder(screen);
     if (!state.statusNote.empty()) drawStatusNote(screen, state.statusNote);
     mouseShow(state.mouse, devices.console);
-    screen.setAttribute(0x01);
+    screen.setAttribute(waitingAttr);
 
     KeyCode lastKey = key::none;
     bool shiftHeld = false;
@@ -227,7 +232,7 @@ bool runPass(ProgramState& state, Devices devices) {
     clampView(state.view, state.table.count());
     dispatch(state, devices, lastKey, shiftHeld);
     clampView(state.view, state.table.count());
-    if (keyChar(lastKey) == 27) {
+    if (keyChar(lastKey) == escChar) {
         mouseHide(state.mouse, devices.console);
         if (confirmQuit(screen, devices.console)) return false;
     }

@@ -4,6 +4,15 @@
 
 #include "db/part_table.h"
 
+namespace {
+
+// The three cells at each edge of a row (0-based) stand for Left and Right.
+constexpr int leftEdgeLastColumn = 2;
+constexpr int rightEdgeFirstColumn = 77;
+constexpr int rightEdgeLastColumn = 79;
+
+}  // namespace
+
 void mouseReset(MouseState& mouse, Console& console) {
     mouse.present = console.mouseSupported() ? 1 : 0;
     mouse.buttons = mouse.present ? 0 : 0xFFFF;
@@ -33,6 +42,6 @@ void mapClick(const MouseState& mouse, ViewState& view, KeyCode& lastKey) {
     if (mouse.row >= 1 && mouse.row <= tableRows) view.cursor = std::min(view.top + mouse.row - 1, maxRecords);
     if (mouse.row == 0) lastKey = key::up;
     if (mouse.row == tableRows + 1) lastKey = key::down;
-    if (mouse.column <= 2) lastKey = key::left;
-    if (mouse.column >= 77 && mouse.column <= 79) lastKey = key::right;
+    if (mouse.column <= leftEdgeLastColumn) lastKey = key::left;
+    if (mouse.column >= rightEdgeFirstColumn && mouse.column <= rightEdgeLastColumn) lastKey = key::right;
 }

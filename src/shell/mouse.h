@@ -13,12 +13,15 @@ struct MouseState {
     std::uint16_t buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
     std::uint16_t column = 0;   // 0-based cell
     std::uint16_t row = 0;
-    std::uint8_t present = 0;
-    std::uint8_t shift = 0;  // Shift held with the last report: a held button repeats with it
+    // Flags are bytes, 0 or 1, as the rest of the program state keeps them.
+    std::uint8_t present = 0;  // the terminal reports the mouse
+    std::uint8_t shift = 0;    // Shift held with the last report: a held button repeats with it
 };
 
 // Decided once, at start-up.
 void mouseReset(MouseState& mouse, Console& console);
+// mouseShow and mouseHide show and hide no pointer (the terminal draws its own):
+// they turn the terminal's mouse reporting on and off.
 // Reports are on while the main loop runs and off while a prompt or dialogue reads
 // its own input, so those never receive mouse bytes and the terminal's own
 // selection works there. Reporting stays on between passes: a release that came

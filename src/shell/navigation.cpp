@@ -39,11 +39,11 @@ void pageDown(ViewState& view, int count) {
 }
 
 void scrollRight(ViewState& view) {
-    if (view.hScroll + 8 <= 255) view.hScroll += 8;
+    if (view.hScroll + hScrollStep <= hScrollLimit) view.hScroll += hScrollStep;
 }
 
 void scrollLeft(ViewState& view) {
-    if (view.hScroll > 0) view.hScroll -= 8;
+    if (view.hScroll > 0) view.hScroll -= hScrollStep;
 }
 
 void previousColumn(ViewState& view) {

@@ -13,9 +13,15 @@ bool reminderDue(const SaveClock& clock, const LocalTime& now) {
     return elapsed > reminderTicks;
 }
 
+namespace {
+
+constexpr std::uint8_t reminderAttr = 0x12;  // green on blue
+
+}  // namespace
+
 void drawReminder(TextScreen& screen) {
     screen.moveCursor(1, 1);
-    screen.setAttribute(0x12);
+    screen.setAttribute(reminderAttr);
     screen.write("Запишись !!!! (клавишей F2)"_cp866);
     screen.write("\r\n");
 }
