@@ -168,6 +168,24 @@ std::string shoppingList(const std::vector<BomLine>& lines, const StockCheck& ch
     return csv;
 }
 
+long partsTaken(const StockCheck& check) {
+    long parts = 0;
+    for (const LineCheck& line : check.lines) {
+        for (const RecordDraw& draw : line.records) parts += draw.taken;
+    }
+    return parts;
+}
+
+// Records some line matched, each counted once.
+std::size_t recordsMatched(const StockCheck& check) {
+    std::vector<int> records;
+    for (const LineCheck& line : check.lines) {
+        for (const RecordDraw& draw : line.records) records.push_back(draw.record);
+    }
+    std::sort(records.begin(), records.end());
+    return static_cast<std::size_t>(std::unique(records.begin(), records.end()) - records.begin());
+}
+
 StampTime currentHour() {
     const std::time_t seconds = std::time(nullptr);
     std::tm local{};
@@ -184,8 +202,8 @@ std::unique_ptr<CLI::App> bomOptions(BomOptions& options) {
     auto app = makeOptions(name, "Проверяет перечень элементов платы по запасам: что есть, в каком ящике, что купить.\n"
                                  "Перечень: CSV (KiCad, JLCPCB, EasyEDA, свой) или схема KiCad .kicad_sch; - читает\n"
                                  "стандартный ввод. Код выхода: 0 всё есть, 1 чего-то нет, 2 ошибка.");
-    app->add_option("BOM_FILE", options.bomFile, "перечень элементов")->required();
-    app->add_option("DATABASE", options.database, "файл базы (по умолчанию partbase.dat)");
+    app->add_option("BOM_FILE", options.bomFile, "перечень элементов")->required()->type_name("ФАЙЛ");
+    app->add_option("DATABASE", options.database, "файл базы (по умолчанию partbase.dat)")->type_name("БАЗА");
     app->add_option("--boards", options.boards, "число плат (по умолчанию 1)")
         ->check(CLI::Range(1L, maxBoards))
         ->option_text("N");
@@ -264,5 +282,9 @@ int runBom(const std::vector<std::string>& args, CliIo& io) {
     const SaveResult saved = saveDatabase(*table, options.database);
     if (!saved.ok) return problem(io, fromCp866(saveFailureMessage(saved)));
     if (saved.backupError != 0) io.err << "partbase bom: " << fromCp866(saveBackupMessage(saved)) << '\n';
+    std::ostream& said = listToOutput ? io.err : io.out;
+    if (options.take) said << "Взято со склада: " << partsTaken(check) << " шт.\n";
+    if (options.mark) said << "Помечено записей: " << recordsMatched(check) << ".\n";
+    said << "База " << options.database << " записана.\n";
     return code;
 }

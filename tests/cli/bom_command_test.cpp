@@ -49,12 +49,12 @@ protected:
 
     std::string database() const { return folder_.file("partbase.dat"); }
 
-    BomRun run(std::vector<std::string> args, const std::string& input = "") {
+    BomRun run(std::vector<std::string> args, const std::string& input = "", bool colour = false) {
         args.insert(args.begin(), "bom");
         std::istringstream in(input);
         std::ostringstream out;
         std::ostringstream err;
-        CliIo io{in, out, err, false, false};
+        CliIo io{in, out, err, colour, colour};
         const int code = runCli(args, io);
         return {code, out.str(), err.str()};
     }
@@ -86,6 +86,15 @@ TEST_F(BomCommandTest, TableOfLinesRecordsAndShortfallThenTheSummary) {
     EXPECT_EQ(fileBytes(database()), original_);
 }
 
+TEST_F(BomCommandTest, ColoursTellInStockShortAndMissingOnlyWhereWanted) {
+    const BomRun coloured = run({"--boards", "2", fixture("kicad_cli.csv"), database()}, "", true);
+    EXPECT_NE(coloured.out.find("\x1b[32mC1-C3,C7"), std::string::npos) << coloured.out;
+    EXPECT_NE(coloured.out.find("\x1b[33mR1-R4"), std::string::npos) << coloured.out;
+    const BomRun missing = run({fixture("kicad.csv"), database()}, "", true);
+    EXPECT_NE(missing.out.find("\x1b[31mQ1"), std::string::npos) << missing.out;
+    EXPECT_EQ(run({fixture("kicad.csv"), database()}).out.find('\x1b'), std::string::npos);
+}
+
 TEST_F(BomCommandTest, EverythingInStockEndsWithSuccess) {
     const BomRun result = run({fixture("amplifier.kicad_sch"), database()});
     EXPECT_EQ(result.code, 0) << result.err;
@@ -113,6 +122,8 @@ TEST_F(BomCommandTest, TakeDrawsFromTheFullestRecordAndStampsWhatItChanged) {
     const BomRun result = run({"--take", fixture("amplifier.kicad_sch"), database()});
     const std::tm after = localNow();
     ASSERT_EQ(result.code, 0) << result.err;
+    EXPECT_NE(result.out.find("Взято со склада: 4 шт.\nБаза " + database() + " записана.\n"), std::string::npos)
+        << result.out;
 
     // C1 from the 40 in box C1 (not the 5 in C2), R1 R2 from the 50 in A1, U1 the
     // last one in M1; the other records stay as they were, byte for byte.
@@ -147,6 +158,7 @@ TEST_F(BomCommandTest, TakeChangesNothingUnlessEveryLineIsInStock) {
 TEST_F(BomCommandTest, MarkMarksExactlyTheMatchedRecords) {
     const BomRun result = run({"--mark", fixture("kicad.csv"), database()});
     EXPECT_EQ(result.code, 1) << result.err;  // Q1 is still not found; the marks are saved all the same
+    EXPECT_NE(result.out.find("Помечено записей: 6.\n"), std::string::npos) << result.out;
     std::string expected = original_;
     for (int record : {slot::r10k, slot::r10kLatin, slot::r4k7, slot::c100n, slot::c100nAsMicro, slot::lm358}) {
         patch(expected, record, offsetof(PartRecord, flagsBytes), "\x01");
