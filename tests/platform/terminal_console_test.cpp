@@ -241,6 +241,39 @@ INSTANTIATE_TEST_SUITE_P(Terminals, TerminalTypeTest,
                              return name;
                          });
 
+struct MultiplexerCase {
+    const char* name;
+    Environment env;
+    bool mouse;
+    const char* escThenDown;  // the last event ESC ESC [ B gives
+};
+
+// GNU screen holds a lone Esc back while mouse reporting is on, so there the mouse
+// stays off and an ESC is never an Alt prefix; tmux (which sets TMUX, also when
+// it runs inside screen) keeps both.
+TEST(TerminalMultiplexerTest, GnuScreenGivesUpTheMouseForEscAndTmuxKeepsIt) {
+    const MultiplexerCase cases[] = {
+        {"screen", {{"STY", "1234.pts-0.host"}}, false, "#2 key=5000 shift=0"},  // Esc, then Down
+        {"tmux", {{"TMUX", "/tmp/tmux-0/default,1,0"}}, true, "#1 key=A000 shift=0"},  // Alt+Down
+        {"tmux in screen", {{"STY", "1234.pts-0.host"}, {"TMUX", "/tmp/tmux-0/default,1,0"}}, true,
+         "#1 key=A000 shift=0"},
+    };
+    for (const MultiplexerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtySession session;
+        Environment env = c.env;
+        env["TERM"] = "screen-256color";
+        session.startFunction(runDriver, env);
+        ASSERT_TRUE(session.waitFor([&] { return session.contains("row 24"); })) << session.screenText();
+        EXPECT_TRUE(session.rowText(4).starts_with(c.mouse ? "mouse" : "no mouse")) << session.rowText(4);
+        session.send("\x1b\x1b[B");
+        EXPECT_TRUE(session.waitFor([&] { return session.rowText(3).starts_with(c.escThenDown); }))
+            << session.rowText(3);
+        session.send("q");
+        EXPECT_EQ(session.waitExit(), ExitStatus::exited(0));
+    }
+}
+
 TEST_F(TerminalConsoleTest, SendsOnlyTheCellsThatChanged) {
     start();
     session.settle();
