@@ -72,29 +72,6 @@ private:
     bool mounted_ = false;
 };
 
-// Lowers the file size limit for the life of the object; SIGXFSZ is ignored so a
-// write past the limit fails with EFBIG instead of ending the process.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*oldHandler_)(int) = SIG_DFL;
-};
-
 // The checks every failed save must pass: nothing reported as success, the cause
 // kept, the old file unchanged and no temporary file left in its folder.
 void expectFailedSaveKeptOldFile(const SaveResult& result, int error, const std::string& folder,

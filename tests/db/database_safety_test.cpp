@@ -332,6 +332,23 @@ TEST(InPlaceSave, KeepsEveryHardLink) {
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"elsewhere.dat", "partbase.bak", "partbase.dat"}));
 }
 
+TEST(InPlaceSave, ThatFailsBeforeTheRewriteLeavesTheFileAndNoCopy) {
+    ScratchFolder folder;
+    const std::string database = folder.file("partbase.dat");
+    const std::string oldBytes = bytesOf(imagesFrom(1, 10));
+    writeFile(database, oldBytes);
+    ASSERT_EQ(::link(database.c_str(), folder.file("elsewhere.dat").c_str()), 0);
+    SaveResult result;
+    {
+        FileSizeLimit limit(4096);
+        result = saveDatabase(tableOf(imagesFrom(2, 100)), database);
+    }
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, EFBIG) << result.failedStep;
+    EXPECT_EQ(readFile(database), oldBytes);
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"elsewhere.dat", "partbase.dat"}));
+}
+
 // A second user, nobody, who may write root's file: the save keeps root's owner,
 // group and mode, in a folder nobody may write to or not.
 struct SecondUserCase {

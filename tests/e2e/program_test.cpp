@@ -174,6 +174,7 @@ TEST_F(ProgramTest, SigtermEndsByTheSignalWithTheTerminalGivenBackAndNothingSave
     ASSERT_NE(on, std::string::npos) << "mouse reporting is on in the table";
     EXPECT_TRUE(off != std::string::npos && off > on) << "and off again at the end";
     EXPECT_EQ(readFile(database()), bytes);
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"partbase.dat"}) << "the lock let go";
 }
 
 TEST_F(ProgramTest, AMissingFileStopsWithRuntimeError2) {

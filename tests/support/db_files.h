@@ -1,13 +1,15 @@
 // Helpers of the database tests: scratch folders, raw file contents, record images
-// with every byte set (tails and unused flag bits included), and tables built from
-// them.
+// with every byte set (tails and unused flag bits included), tables built from
+// them, and a lowered file size limit for saves that must fail.
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -83,3 +85,26 @@ inline std::string readFile(const std::string& path) {
 }
 
 inline bool runningAsRoot() { return ::geteuid() == 0; }
+
+// Lowers the file size limit for the life of the object; SIGXFSZ is ignored so a
+// write past the limit fails with EFBIG instead of ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*oldHandler_)(int) = SIG_DFL;
+};
