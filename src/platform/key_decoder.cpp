@@ -570,7 +570,11 @@ struct KeyDecoder::Impl {
     DecoderState state;
 };
 
-KeyDecoder::KeyDecoder(bool linuxConsole, EscapeReading escapes) : impl_(std::make_shared<Impl>()) {
+KeyDecoder::KeyDecoder(KeyDecoder&&) noexcept = default;
+KeyDecoder& KeyDecoder::operator=(KeyDecoder&&) noexcept = default;
+KeyDecoder::~KeyDecoder() = default;
+
+KeyDecoder::KeyDecoder(bool linuxConsole, EscapeReading escapes) : impl_(std::make_unique<Impl>()) {
     impl_->state.linuxConsole = linuxConsole;
     impl_->state.escapes = escapes;
 }

@@ -46,6 +46,12 @@ public:
     // linuxConsole: the Linux console's application keypad forms (ESC O S, ESC O R,
     // ESC O Q) are keypad keys there, not F4, F3, F2.
     explicit KeyDecoder(bool linuxConsole = false, EscapeReading escapes = EscapeReading::altPrefix);
+    // Move-only: the held bytes and buttons belong to one input.
+    KeyDecoder(KeyDecoder&&) noexcept;
+    KeyDecoder& operator=(KeyDecoder&&) noexcept;
+    KeyDecoder(const KeyDecoder&) = delete;
+    KeyDecoder& operator=(const KeyDecoder&) = delete;
+    ~KeyDecoder();
 
     // Adds a sequence the terminal description lists (terminfo), ahead of the table.
     // Only key strings belong here: the mouse prefix (kmous) would hide the reports.
@@ -73,5 +79,5 @@ public:
 
 private:
     struct Impl;
-    std::shared_ptr<Impl> impl_;
+    std::unique_ptr<Impl> impl_;
 };

@@ -10,6 +10,7 @@
 #include <clocale>
 #include <cstdio>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -655,6 +656,19 @@ TEST_F(KeyDecoderSequences, ShorterSequenceAtTheTimeout) {
     d.timeout(out);
     d.feed("\x1b[95~~", out);
     EXPECT_EQ(describeAll(out), (std::vector<std::string>{key(0x4100), key(0x3F00)}));
+}
+
+// A decoder is moved, never copied: the moved-to one goes on with what the other held.
+static_assert(!std::is_copy_constructible_v<KeyDecoder> && std::is_nothrow_move_constructible_v<KeyDecoder>);
+
+TEST(KeyDecoderMove, TheMovedDecoderFinishesTheHeldSequence) {
+    KeyDecoder first;
+    std::vector<Decoded> out;
+    first.feed("\x1b[", out);
+    ASSERT_TRUE(out.empty());
+    KeyDecoder moved = std::move(first);
+    moved.feed("A", out);
+    EXPECT_EQ(describeAll(out), std::vector<std::string>{key(0x4800)});
 }
 
 }  // namespace
