@@ -14,7 +14,7 @@ constexpr std::array<KeyBinding, 29> bindings{{
     {key::keypadMinus, Command::clearAllMarks, "серый -"_cp866},
     {key::keypadStar, Command::toggleAllMarks, "серый *"_cp866},
     {key::altF7, Command::nextMarked, "Alt+F7"},
-    {key::altF2, Command::merge, "Alt+F2"},
+    {key::altF2, Command::merge, "Alt+F2", true},
     {key::ctrlDel, Command::deleteRecord, "Ctrl+Del"},
     {key::ctrlIns, Command::duplicateRecord, "Ctrl+Ins"},
     {key::up, Command::up, "Вверх"_cp866},
@@ -28,17 +28,17 @@ constexpr std::array<KeyBinding, 29> bindings{{
     {key::f2, Command::save, "F2"},
     {key::shiftF7, Command::findAgain, "Shift+F7"},
     {key::ctrlF7, Command::findAgainInColumn, "Ctrl+F7"},
-    {key::f7, Command::find, "F7"},
-    {key::enter, Command::editField, "Enter"},
+    {key::f7, Command::find, "F7", true},
+    {key::enter, Command::editField, "Enter", true},
     {key::space, Command::toggleColumnShown, "Пробел"_cp866},
     {key::keypadEnter, Command::toggleWidthMode, "серый Enter"_cp866},
     // Most terminals send the same bytes for the keypad's - and * as for the main
     // keyboard's, so those stand for the keypad keys here (in a prompt they type).
     {typedChar('-'), Command::clearAllMarks, "-"},
     {typedChar('*'), Command::toggleAllMarks, "*"},
-    {key::f1, Command::help, "F1"},
+    {key::f1, Command::help, "F1", true},
     // Some terminals take F1 for their own help.
-    {typedChar('?'), Command::help, "?"},
+    {typedChar('?'), Command::help, "?", true},
 }};
 
 constexpr std::array<SecondKey, 7> seconds{{

@@ -40,6 +40,9 @@ struct KeyBinding {
     KeyCode key;
     Command command;
     std::string_view keyName;  // code page 866: as the keycap has it, else its Russian name
+    // The command reads keys of its own (a prompt, the help screen): mouse reporting
+    // goes off first, and the key that ended it runs nothing further.
+    bool readsOwnKeys = false;
 };
 
 // Keys the terminal decoder turns into the word of a key that terminals or desktops

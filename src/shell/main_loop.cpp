@@ -146,10 +146,10 @@ void dispatch(ProgramState& state, Devices devices, KeyCode& lastKey, bool shift
         return editLine(state.editor, devices.screen, devices.console, target, prompt, maxLen);
     };
     const DateHourFn now = [&] { return currentDateHour(devices.clock); };
-    auto readsOwnKeys = [&] {
+    if (binding->readsOwnKeys) {
         mouseHide(state.mouse, devices.console);
         lastKey = key::none;
-    };
+    }
     switch (binding->command) {
         case Command::firstRecord: goToFirstRecord(view); break;
         case Command::sortByFields: sortByColumnFields(table, view.currentColumn); break;
@@ -159,7 +159,6 @@ void dispatch(ProgramState& state, Devices devices, KeyCode& lastKey, bool shift
         case Command::toggleAllMarks: toggleAllMarks(table); break;
         case Command::nextMarked: nextMarked(table, view.cursor); break;
         case Command::merge:
-            readsOwnKeys();
             mergeTable(state, devices, edit);
             break;
         case Command::deleteRecord: deleteRecord(table, view.cursor); break;
@@ -180,19 +179,16 @@ void dispatch(ProgramState& state, Devices devices, KeyCode& lastKey, bool shift
             findNext(table, view.cursor, view.top, view.currentColumn, state.searchText.view(), true);
             break;
         case Command::find:
-            readsOwnKeys();
             if (edit(state.searchText.ref(), "Строка для поиска"_cp866, searchTextMaxLen))
                 findNext(table, view.cursor, view.top, view.currentColumn, state.searchText.view(), false);
             break;
         case Command::editField:
-            readsOwnKeys();
             if (editField(table, view.cursor, view.currentColumn, edit, now) == EditOutcome::quantityRefused)
                 state.statusNote = std::string(quantityRangeMessage);
             break;
         case Command::toggleColumnShown: toggleCurrentColumnShown(view); break;
         case Command::toggleWidthMode: toggleWidthMode(view); break;
         case Command::help:
-            readsOwnKeys();
             showHelp(devices);
             break;
     }

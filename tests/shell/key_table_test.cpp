@@ -16,6 +16,13 @@ TEST(KeyTable, EveryKeyWordIsBoundOnce) {
     for (const KeyBinding& b : keyTable()) EXPECT_TRUE(seen.insert(b.key).second) << std::hex << b.key;
 }
 
+// Reading its own keys is the command's: the prompts and the help screen, by every key bound to them.
+TEST(KeyTable, ThePromptsAndTheHelpReadTheirOwnKeysWhateverKeyStartsThem) {
+    const std::set<Command> reading = {Command::merge, Command::find, Command::editField, Command::help};
+    for (const KeyBinding& b : keyTable())
+        EXPECT_EQ(b.readsOwnKeys, reading.contains(b.command)) << std::hex << b.key;
+}
+
 TEST(KeyTable, TheKeysOfTheMainLoop) {
     const struct {
         KeyCode key;
