@@ -28,7 +28,7 @@ std::optional<std::string> readConsoleLine(TextScreen& screen, Console& console)
         if (!event || event->kind != InputKind::key) continue;
         const unsigned char c = keyChar(event->key);
         if (c == '\r') break;
-        if (event->key == key::esc) {
+        if (c == 0x1B) {  // Esc, and Ctrl+[ where the terminal tells it apart
             line.reset();
             break;
         }

@@ -65,6 +65,7 @@ TEST(QuitDialogue, EscAnswersZeroWhateverWasTyped) {
         [](ScriptedConsole& c) { c.key(key::esc); },
         [](ScriptedConsole& c) { c.type("1").key(key::esc); },
         [](ScriptedConsole& c) { c.type("2").key(key::enter).key(key::esc); },
+        [](ScriptedConsole& c) { c.type("1").key(0x1A1B); },  // Ctrl+[
     };
     for (std::size_t i = 0; i < scripts.size(); ++i) {
         TextScreen screen;
