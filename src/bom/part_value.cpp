@@ -100,10 +100,15 @@ bool leadingSpelling(std::string_view s, Spelling& out) {
     }
     while (k < s.size() && isLetter(s[k])) out.letters += s[k++];
     if (!point && !out.letters.empty() && k < s.size() && isDigit(s[k])) {
-        // 4k7, 4R7, 2n2, p47: the letter is the point.
+        // 4k7, 4R7, 2n2, p47, 4k75: the letter is the point. The code has at most
+        // four digits, so type names such as 1N4148 are not read as values.
+        std::size_t digits = 0;
+        while (k + digits < s.size() && isDigit(s[k + digits])) ++digits;
+        if (digits > 3 || out.mantissa.size() + digits > 4) return false;
         if (out.mantissa.empty()) out.mantissa = "0";
         out.mantissa += '.';
-        while (k < s.size() && isDigit(s[k])) out.mantissa += s[k++];
+        out.mantissa.append(s.substr(k, digits));
+        k += digits;
     }
     if (out.mantissa.empty()) return false;
     return k == s.size() || (!isLetter(s[k]) && !isDigit(s[k]));

@@ -98,7 +98,10 @@ std::string_view leadingWord(std::string_view text) {
     return text.substr(0, text.find(' '));
 }
 
-std::vector<int> partNumberMatches(std::string_view partNumber, const std::vector<RecordKey>& keys) {
+// Records whose name or brand holds the part number; with kinds, only records of
+// those kinds or of no known kind (a record named just 1N4148).
+std::vector<int> partNumberMatches(std::string_view partNumber, const std::vector<RecordKey>& keys,
+                                   std::uint16_t kinds) {
     std::vector<int> found;
     const Text folded = foldLookAlikes(partNumber);
     const std::string_view word = leadingWord(folded.view());
@@ -106,6 +109,7 @@ std::vector<int> partNumberMatches(std::string_view partNumber, const std::vecto
     const std::uint64_t bits = byteBits(word);
     for (std::size_t k = 0; k < keys.size(); ++k) {
         if ((bits & ~keys[k].bytesHeld) != 0) continue;
+        if (kinds != 0 && keys[k].kinds != 0 && (keys[k].kinds & kinds) == 0) continue;
         if (holdsPartNumber(keys[k].name.view(), word) || holdsPartNumber(keys[k].brand.view(), word)) {
             found.push_back(static_cast<int>(k));
         }
@@ -152,14 +156,21 @@ std::vector<int> nominalTextMatches(std::string_view value, PartKind kind, const
 }
 
 std::vector<int> lineMatches(const BomLine& line, PartKind kind, const std::vector<RecordKey>& keys) {
+    const std::uint16_t kinds = kind == PartKind::none ? 0 : kindBit(kind);
     if (!line.partNumber.empty()) {
-        std::vector<int> found = partNumberMatches(matchingText(line.partNumber), keys);
+        std::vector<int> found = partNumberMatches(matchingText(line.partNumber), keys, kinds);
         if (!found.empty()) return found;
     }
     const std::string value = matchingText(line.value);
     const NominalValue reading = readPartValue(value, kind);
-    if (reading.ok) return valueMatches(reading, kind, keys);
-    std::vector<int> found = partNumberMatches(value, keys);
+    if (reading.ok) {
+        // A type name may read as a value (1N914 as 1,914 nF on a line of no kind):
+        // when no value meets it, it is looked for as a type name.
+        std::vector<int> found = valueMatches(reading, kind, keys);
+        if (!found.empty()) return found;
+        return partNumberMatches(value, keys, kinds);
+    }
+    std::vector<int> found = partNumberMatches(value, keys, kinds);
     if (!found.empty()) return found;
     return nominalTextMatches(value, kind, keys);
 }

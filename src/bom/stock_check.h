@@ -1,10 +1,11 @@
 // The stock check of a bill of materials against the inventory: which records each
 // line matches, how many it needs (quantity times boards) and what is missing.
 //
-// A line matches by part number when it has one (its part-number column, or a value
-// that is a type name rather than a quantity: КТ315Б, NE555) in a record's name or
-// brand; otherwise, and when that finds nothing, by value among the records of the
-// line's kind. Lines draw on the stock in file order, each first from the matched
+// A line matches records of its kind (by its reference prefix; a line without one
+// by the kind its value's unit implies). A part number (its part-number column, or
+// a value that is a type name rather than a quantity: КТ315Б, NE555) is looked for
+// in a record's name or brand, where records of no known kind («таймер NE555») count
+// too; a value by its quantity. Lines draw on the stock in file order, each first from the matched
 // record with the most left, so two lines that share a record do not both count its
 // parts.
 #pragma once

@@ -16,7 +16,7 @@ struct StockedPart {
 // Slots, as the tests name them.
 namespace slot {
 constexpr int r10k = 0, r10kLatin = 1, r4k7 = 2, c100n = 3, c100nAsMicro = 4, c1u = 5, kt315 = 6, lm358 = 7,
-              diode = 8, r470 = 9, crystal = 10, capacitorLatin = 11;
+              diode = 8, r470 = 9, crystal = 10, capacitorLatin = 11, diode914 = 12;
 }
 
 inline const StockedPart StockedParts[] = {
@@ -33,6 +33,7 @@ inline const StockedPart StockedParts[] = {
     {{.name = "кварц"_cp866, .nominal = "32768", .box = "K1"}, 2},
     // 10к on a capacitor is no resistor's value.
     {{.name = "конденсатор"_cp866, .nominal = "10к"_cp866, .box = "C9"}, 7},
+    {{.name = "1N914", .box = "D2"}, 5},
 };
 
 inline void fillInventory(PartTable& table) {

@@ -54,6 +54,7 @@ const SpellingCase SpellingCases[] = {
     {"22uF, 25V", C, "22мкф"_cp866, true},
     {"4,7мкф 16в"_cp866, C, "4,7мкф"_cp866, true},
     {"2n2", C, "2,2нф"_cp866, true},
+    {"4k75", R, "4,75к"_cp866, true},
     {"p47", C, "0,47пф"_cp866, true},
     {"47p", C, "47пф"_cp866, true},
     {"1000uF", C, "1000мкф"_cp866, true},
@@ -106,6 +107,10 @@ const RefusedCase RefusedCases[] = {
     {"", R},
     {"   ", C},
     {"Conn_01x04", PartKind::connector},
+    // A type name is no R/K/M code, whatever the kind.
+    {"1N4148", none},
+    {"2N2222", none},
+    {"4k7000", R},
 };
 
 TEST(PartValue, RefusesWhatIsNoValue) {

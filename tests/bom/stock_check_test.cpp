@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bom/bom_csv.h"
 #include "bom/bom_file.h"
 #include "bom/inventory_fixture.h"
 
@@ -112,6 +113,36 @@ TEST(StockCheck, EachFormatAgainstTheInventory) {
         EXPECT_EQ(check.inStock, counts[0]) << c.file;
         EXPECT_EQ(check.shortOfStock, counts[1]) << c.file;
         EXPECT_EQ(check.notFound, counts[2]) << c.file;
+    }
+}
+
+struct MatchCase {
+    std::string csv;
+    std::vector<int> records;
+};
+
+TEST(StockCheck, PartNumbersAndValuesGiveWayToEachOther) {
+    const MatchCase cases[] = {
+        // Reads as 1,914 nF on a line of no kind; no capacitor has it, the type name wins.
+        {"Value,Qty\n1N914,2\n", {slot::diode914}},
+        {"Reference,Value\nD1,1n914\n", {slot::diode914}},
+        // A part-number column comes first; when it finds nothing the value decides.
+        {"Reference,Value,MPN\nU1,timer,LM358\n", {slot::lm358}},
+        {"Reference,Value,MPN\nR1,4k7,RC0805FR-074K7L\n", {slot::r4k7}},
+        // Found as a type name only among records of the line's kind or of none.
+        {"Reference,Value\nC1,1N914\n", {slot::diode914}},
+        {"Reference,Value\nR1,LM358\n", {}},
+    };
+    PartTable table;
+    fillInventory(table);
+    for (const MatchCase& c : cases) {
+        const BomReadResult bom = readBomCsv(c.csv, "bom.csv");
+        ASSERT_TRUE(bom.ok) << c.csv;
+        const StockCheck check = checkStock(bom.lines, table, 1);
+        ASSERT_EQ(check.lines.size(), 1u) << c.csv;
+        std::vector<int> records;
+        for (const RecordDraw& draw : check.lines[0].records) records.push_back(draw.record);
+        EXPECT_EQ(records, c.records) << c.csv;
     }
 }
 
