@@ -35,7 +35,7 @@ bool loadForCommand(PartTable& table, const std::string& path, std::string_view 
         loadDatabase(table, path);
         return true;
     } catch (const RunTimeStop& stop) {
-        reportProblem(io, command, "не удалось прочитать базу " + inQuotes(path) + ": " + stop.reason);
+        reportProblem(io, command, "не удалось прочитать базу " + inQuotes(path) + ": " + cp866ToUtf8(stop.reason));
         return false;
     }
 }
@@ -100,10 +100,11 @@ int runExport(const std::vector<std::string>& args, CliIo& io) {
     std::string format = "csv";
     std::string output;
     std::string database = databaseFileName;
-    options->add_option("--format", format, "csv (по умолчанию), partdb или inventree")->type_name("ФОРМАТ");
+    options->add_option("--format", format, "csv (по умолчанию), partdb или inventree")
+        ->type_name("csv|partdb|inventree");
     options->add_option("-o,--output", output, "файл (для inventree папка); - или без него стандартный вывод")
-        ->type_name("ФАЙЛ|ПАПКА");
-    options->add_option("DATABASE", database, "файл базы, по умолчанию partbase.dat")->type_name("БАЗА");
+        ->type_name("FILE|FOLDER");
+    options->add_option("DATABASE", database, "файл базы, по умолчанию partbase.dat")->type_name("");
     if (const auto exit = parseOptions(*options, args, io)) return *exit;
     if (format != "csv" && format != "partdb" && format != "inventree") {
         reportProblem(io, "export", "неизвестный формат " + inQuotes(format) + ": нужен csv, partdb или inventree");
@@ -153,12 +154,12 @@ int runImport(const std::vector<std::string>& args, CliIo& io) {
     bool markNew = false;
     std::string file;
     std::string database = databaseFileName;
-    options->add_option("--format", format, "csv (по умолчанию) или partdb")->type_name("ФОРМАТ");
+    options->add_option("--format", format, "csv (по умолчанию) или partdb")->type_name("csv|partdb");
     options->add_flag("-n,--dry-run", dryRun, "только проверить и сказать, что было бы добавлено");
     options->add_flag("--mark-new", markNew, "отметить добавленные записи и снять прочие отметки");
-    options->add_option("FILE", file, "файл CSV; - стандартный ввод")->type_name("ФАЙЛ")->required();
+    options->add_option("FILE", file, "файл CSV; - стандартный ввод")->type_name("")->required();
     options->add_option("DATABASE", database, "файл базы, по умолчанию partbase.dat; создаётся, если его нет")
-        ->type_name("БАЗА");
+        ->type_name("");
     if (const auto exit = parseOptions(*options, args, io)) return *exit;
     if (format != "csv" && format != "partdb") {
         reportProblem(io, "import", "неизвестный формат " + inQuotes(format) + ": нужен csv или partdb");

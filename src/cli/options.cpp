@@ -14,8 +14,8 @@ std::unique_ptr<CLI::App> makeOptions(std::string_view name, std::string_view su
     formatter->label("Usage", "Вызов");
     formatter->label("OPTIONS", "ПАРАМЕТРЫ");
     formatter->label("Positionals", "Аргументы");
-    formatter->label("REQUIRED", "(обязательно)");
-    formatter->label("TEXT", "ТЕКСТ");
+    // Help columns are counted in bytes: labels in the first column stay ASCII.
+    formatter->label("REQUIRED", "");
     formatter->column_width(28);
     return app;
 }
@@ -26,11 +26,18 @@ void reportProblem(CliIo& io, std::string_view name, std::string_view message) {
 
 namespace {
 
+// CLI11 names the option or argument first: "FILE is required", "--format: 1 required
+// TEXT missing".
 std::string usageErrorText(const CLI::ParseError& e) {
-    if (dynamic_cast<const CLI::RequiredError*>(&e) != nullptr) return "не хватает обязательного аргумента";
-    if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr) return "у параметра нет значения";
-    if (dynamic_cast<const CLI::ValidationError*>(&e) != nullptr) return "недопустимое значение параметра";
-    return "неверный вызов";
+    const std::string_view what = e.what();
+    const auto nameBefore = [&](std::string_view end) { return std::string(what.substr(0, what.find(end))); };
+    if (dynamic_cast<const CLI::RequiredError*>(&e) != nullptr && what.ends_with(" is required"))
+        return "не хватает обязательного аргумента " + nameBefore(" is required");
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr && what.find(':') != std::string_view::npos)
+        return "у параметра " + nameBefore(":") + " нет значения";
+    if (dynamic_cast<const CLI::ValidationError*>(&e) != nullptr && what.find(':') != std::string_view::npos)
+        return "недопустимое значение параметра " + nameBefore(":");
+    return "неверный вызов (" + std::string(what) + ")";
 }
 
 }  // namespace
@@ -47,7 +54,7 @@ std::optional<int> parseOptions(CLI::App& app, const std::vector<std::string>& a
         io.out << app.help();
         return cliExit::success;
     } catch (const CLI::ParseError& e) {
-        problem = usageErrorText(e) + " (" + e.what() + ")";
+        problem = usageErrorText(e);
     }
     const std::vector<std::string> extras = app.remaining();
     if (!extras.empty()) {

@@ -77,8 +77,8 @@ TEST(Options, UnknownOptionsExtraArgumentsAndMissingValuesAreNamed) {
     const Case cases[] = {
         {{"--bogus"}, "partbase try: ошибка: неизвестный параметр «--bogus»"},
         {{"a"s, "b"s}, "partbase try: ошибка: лишний аргумент «b»"},
-        {{"x"s, "--format"s}, "partbase try: ошибка: у параметра нет значения"},
-        {{}, "partbase try: ошибка: не хватает обязательного аргумента"},
+        {{"x"s, "--format"s}, "partbase try: ошибка: у параметра --format нет значения"},
+        {{}, "partbase try: ошибка: не хватает обязательного аргумента FILE\n"},
     };
     for (const Case& c : cases) {
         const auto options = makeOptions("try", "проба");
