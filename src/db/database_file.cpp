@@ -248,26 +248,13 @@ Replacement replaceByRename(const std::string& target, const struct stat* old, c
 
 // A copy of the new contents, kept under a fixed name while the file is rewritten
 // in place: beside the file, or in the temporary folder when the file's folder
-// takes no new files. Locked while in use; -1 with errno.
+// takes no new files. Made afresh and locked while in use; -1 with errno.
 int openRewriteCopy(const std::string& target, std::string& path) {
     path = rewriteCopyPath(target, false);
-    FileDescriptor file(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!file.isOpen()) {
-        if (!cannotMakeFiles(errno) && errno != EROFS) return -1;
-        path = rewriteCopyPath(target, true);
-        file = FileDescriptor(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (!file.isOpen()) return -1;
-    }
-    struct stat st {};
-    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) return -1;
-    if (::fstat(file.get(), &st) != 0) return -1;
-    // In a shared temporary folder the name may be someone else's.
-    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
-        errno = EACCES;
-        return -1;
-    }
-    if (::ftruncate(file.get(), 0) != 0) return -1;
-    return file.release();
+    const int beside = openFixedFile(path);
+    if (beside >= 0 || (!cannotMakeFiles(errno) && errno != EROFS)) return beside;
+    path = rewriteCopyPath(target, true);
+    return openFixedFile(path);
 }
 
 int rewriteFrom(int fd, const Bytes& bytes) {

@@ -28,13 +28,17 @@ bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 bool cannotMake(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
 // Opens the lock file, making it where the folder allows; -1 with errno otherwise.
+// Only a file made here gets the lock file's mode: the name may be a link to some
+// other file, whose mode is not ours to change.
 int openLockFile(const std::string& lockPath) {
-    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | openFlags, lockFileMode);
-    if (fd >= 0) {
-        (void)::fchmod(fd, lockFileMode);  // past the umask, so other users can take it too
-        return fd;
+    const int made = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_EXCL | openFlags, lockFileMode);
+    if (made >= 0) {
+        (void)::fchmod(made, lockFileMode);  // past the umask, so other users can take it too
+        return made;
     }
-    if (!cannotMake(errno)) return -1;
+    if (errno != EEXIST && !cannotMake(errno)) return -1;
+    const int existing = ::open(lockPath.c_str(), O_RDWR | openFlags);
+    if (existing >= 0 || !cannotMake(errno)) return existing;
     return ::open(lockPath.c_str(), O_RDONLY | openFlags);
 }
 

@@ -133,6 +133,19 @@ TEST_F(DatabaseLockTest, UserWhoCannotWriteTheFolderSharesTheLock) {
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"partbase.dat"});
 }
 
+TEST_F(DatabaseLockTest, LockNameLinkedToAnotherFileLeavesThatFileAlone) {
+    writeFile(folder.file("precious"), "keep me");
+    ASSERT_EQ(::chmod(folder.file("precious").c_str(), 0600), 0);
+    ASSERT_EQ(::link(folder.file("precious").c_str(), folder.file(".partbase.dat.lock").c_str()), 0);
+    LockAttempt attempt = tryLockDatabase(database);
+    EXPECT_EQ(attempt.state, LockState::locked);
+    attempt.lock.release();
+    EXPECT_EQ(readFile(folder.file("precious")), "keep me");
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.file("precious").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
 struct FailedLock {
     const char* name;
     std::function<void(const ScratchFolder&)> prepare;

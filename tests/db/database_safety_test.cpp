@@ -349,6 +349,23 @@ TEST(InPlaceSave, ThatFailsBeforeTheRewriteLeavesTheFileAndNoCopy) {
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"elsewhere.dat", "partbase.dat"}));
 }
 
+TEST(InPlaceSave, NeverWritesThroughALinkUnderTheCopysName) {
+    ScratchFolder folder;
+    const std::string database = folder.file("partbase.dat");
+    writeFile(database, bytesOf(imagesFrom(1, 2)));
+    ASSERT_EQ(::link(database.c_str(), folder.file("elsewhere.dat").c_str()), 0);
+    writeFile(folder.file("precious"), "keep me");
+    ASSERT_EQ(::chmod(folder.file("precious").c_str(), 0640), 0);
+    ASSERT_EQ(::link(folder.file("precious").c_str(), rewriteCopyPath(database, false).c_str()), 0);
+
+    const SaveResult result = saveDatabase(tableOf(imagesFrom(2, 3)), database);
+    ASSERT_TRUE(result.ok) << result.failedStep;
+    EXPECT_EQ(readFile(database), bytesOf(imagesFrom(2, 3)));
+    EXPECT_EQ(readFile(folder.file("precious")), "keep me");
+    EXPECT_EQ(lstatOf(folder.file("precious")).st_mode & 07777, 0640u);
+    EXPECT_FALSE(std::filesystem::exists(rewriteCopyPath(database, false)));
+}
+
 // A second user, nobody, who may write root's file: the save keeps root's owner,
 // group and mode, in a folder nobody may write to or not.
 struct SecondUserCase {
