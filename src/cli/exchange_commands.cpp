@@ -44,6 +44,11 @@ bool readInput(const std::string& path, std::string& text, std::string_view comm
     std::istream* in = &io.in;
     std::ifstream file;
     if (path != "-") {
+        std::error_code ignored;
+        if (std::filesystem::is_directory(path, ignored)) {
+            reportProblem(io, command, "не удалось прочитать " + inQuotes(path) + ": " + errorPhrase(EISDIR));
+            return false;
+        }
         file.open(path, std::ios::binary);
         if (!file) {
             reportProblem(io, command, "не удалось открыть " + inQuotes(path) + ": " + errorPhrase(errno));

@@ -195,11 +195,14 @@ TEST(ImportCommand, RefusesWhileATableProgramHoldsTheDatabase) {
     EXPECT_EQ(contents(db), before);
 }
 
-TEST(ImportCommand, AMissingFileIsUnreadableInput) {
+TEST(ImportCommand, AMissingFileOrAFolderIsUnreadableInput) {
     ScratchFolder folder;
-    const CliRun r = run({"import", folder.file("none.csv"), folder.file("partbase.dat")});
-    EXPECT_EQ(r.code, cliExit::badUsage);
-    EXPECT_NE(r.err.find("не удалось открыть"), std::string::npos) << r.err;
+    const CliRun missing = run({"import", folder.file("none.csv"), folder.file("partbase.dat")});
+    EXPECT_EQ(missing.code, cliExit::badUsage);
+    EXPECT_NE(missing.err.find("не удалось открыть"), std::string::npos) << missing.err;
+    const CliRun directory = run({"import", folder.path(), folder.file("partbase.dat")});
+    EXPECT_EQ(directory.code, cliExit::badUsage);
+    EXPECT_NE(directory.err.find("это папка"), std::string::npos) << directory.err;
     EXPECT_EQ(folder.entries(), std::vector<std::string>{});
 }
 
