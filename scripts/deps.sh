@@ -1,6 +1,6 @@
 # Sourced by ./run and ./test: makes sure the Debian packages the build needs are
 # installed. As root it installs what is missing; otherwise it names the command.
-partbase_packages="cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libcli11-dev libcsv-dev libutfcpp-dev screen python3"
+partbase_packages="cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libcli11-dev libcsv-dev libutfcpp-dev screen python3 locales"
 
 partbase_ensure_packages() {
     local missing=()

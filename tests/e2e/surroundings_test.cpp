@@ -2,6 +2,7 @@
 // C locale, a terminal type the host does not know, TERM=linux in a terminal
 // emulator; and the quit question and a paste of several lines.
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "e2e/program_fixture.h"
+#include "text/cp866_literal.h"
 
 namespace {
 
@@ -78,6 +80,47 @@ INSTANTIATE_TEST_SUITE_P(Locales, PlainLocaleTest,
                                            LocaleCase{"LC_ALL_C", {{"LC_ALL", "C"}}},
                                            LocaleCase{"LANG_POSIX", {{"LC_ALL", ""}, {"LC_CTYPE", ""}, {"LANG", "POSIX"}}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// UTF-8 text in KOI8-R, through the system's converter.
+std::string koi8r(const std::string& utf8) {
+    iconv_t converter = ::iconv_open("KOI8-R", "UTF-8");
+    if (converter == reinterpret_cast<iconv_t>(-1)) return {};
+    std::string in = utf8;
+    std::string out(utf8.size(), '\0');
+    char* from = in.data();
+    char* to = out.data();
+    std::size_t fromLeft = in.size();
+    std::size_t toLeft = out.size();
+    const std::size_t result = ::iconv(converter, &from, &fromLeft, &to, &toLeft);
+    ::iconv_close(converter);
+    if (result == static_cast<std::size_t>(-1)) return {};
+    out.resize(out.size() - toLeft);
+    return out;
+}
+
+// A real locale of another encoding is honoured: the terminal shows and sends
+// KOI8-R, and the file keeps code page 866.
+TEST_F(ProgramTest, AKoi8rLocaleIsHonouredAndTheFileKeepsCodePage866) {
+    ScratchFolder locales;
+    const std::string build = "localedef -i ru_RU -f KOI8-R " + locales.file("ru_RU.KOI8-R") + " >/dev/null 2>&1";
+    if (std::system(build.c_str()) != 0 || koi8r("ж").empty())
+        GTEST_SKIP() << "no KOI8-R locale can be built here (localedef of the locales package, glibc's converters)";
+    const ino_t before = databaseInode();
+    start({{"LOCPATH", locales.path()}, {"LC_ALL", "ru_RU.KOI8-R"}});
+    EXPECT_NE(pty.received().find(koi8r("Название")), std::string::npos);
+    EXPECT_EQ(pty.received().find("Название"), std::string::npos) << "nothing in UTF-8";
+    pty.send("\r");
+    ASSERT_TRUE(pty.waitFor([&] { return pty.received().find(koi8r("Название детали: ")) != std::string::npos; }));
+    pty.send(koi8r("жёлтый") + "\r\x1bOQ");  // no type name starts so: no hint
+    ASSERT_TRUE(savedSince(before)) << "F2 saved";
+    const std::vector<char> bytes = readFile(database());
+    ASSERT_GE(bytes.size(), 7u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 7), "\x06" + std::string("жёлтый"_cp866));
+    pty.send("\x1b");
+    ASSERT_TRUE(pty.waitFor([&] { return pty.received().find(koi8r("Хотите закончить")) != std::string::npos; }));
+    pty.send("1\r");
+    EXPECT_EQ(pty.waitExit(), ExitStatus::exited(0));
+}
 
 TEST_F(ProgramTest, AnUnknownTerminalTypeIsTakenAsXtermAndSaidOnce) {
     start({{"TERM", "partbase-unknown-terminal"}});
