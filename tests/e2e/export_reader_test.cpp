@@ -48,8 +48,9 @@ TEST(ExportReader, PythonsCsvModuleReadsTheValuesAsTheTableShowsThem) {
     const std::string exported = folder.file("table.csv");
     const std::string read = folder.file("read.txt");
     const std::string command = std::string("cd '") + folder.path() + "' && '" PARTBASE_BINARY "' export -o '" +
-                                exported + "' </dev/null && python3 '" PARTBASE_SOURCE_DIR
-                                "/tests/e2e/read_exported_table.py' '" + exported + "' > '" + read + "'";
+                                exported +
+                                "' </dev/null && python3 '" PARTBASE_SOURCE_DIR "/tests/e2e/read_exported_table.py' '" +
+                                exported + "' > '" + read + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     EXPECT_EQ(readFile(read),
               "Резистор\t4,7к\tМЛТ-0,25\t12\tдля \"усилителя\", №2\tA1\t2026-12-25 10:00\t1\t4700\tΩ\n"

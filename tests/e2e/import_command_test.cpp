@@ -1,0 +1,42 @@
+// partbase import beside a running table program: refused, the file untouched,
+// while the table is open; done once it is closed.
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include "db/part_record.h"
+#include "program_fixture.h"
+
+namespace {
+
+// Runs a shell command in the test's folder; its exit code, standard output and error go to out.
+int shell(const fs::path& dir, const std::string& command, const fs::path& out) {
+    const std::string line = "cd '" + dir.string() + "' && " + command + " </dev/null >'" + out.string() + "' 2>&1";
+    const int status = std::system(line.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string text(const fs::path& path) {
+    const std::vector<char> bytes = readFile(path);
+    return {bytes.begin(), bytes.end()};
+}
+
+TEST_F(ProgramTest, ImportWaitsForTheTableProgramToLetGo) {
+    const std::string binary = "'" PARTBASE_BINARY "'";
+    ASSERT_EQ(shell(dir, binary + " export -o table.csv", dir / "export.txt"), 0) << text(dir / "export.txt");
+    std::ofstream(dir / "table.csv", std::ios::app) << "Новый,,,1,,,2026-12-25 10:00,0,,\r\n";
+    const std::vector<char> before = readFile(database());
+
+    start();
+    EXPECT_EQ(shell(dir, binary + " import table.csv", dir / "held.txt"), 1);
+    EXPECT_NE(text(dir / "held.txt").find("занят другой программой partbase"), std::string::npos)
+        << text(dir / "held.txt");
+    EXPECT_EQ(readFile(database()), before);
+    quit();
+
+    EXPECT_EQ(shell(dir, binary + " import table.csv", dir / "done.txt"), 0);
+    EXPECT_EQ(text(dir / "done.txt"), "Импорт: добавлено записей: 1, уже были в базе: 300\n");
+    EXPECT_EQ(readFile(database()).size(), before.size() + recordSize);
+}
+
+}  // namespace
