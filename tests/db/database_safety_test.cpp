@@ -248,13 +248,23 @@ TEST(KilledSave, LeavesAWholeFileAndNoTemporaryAfterTheNextStart) {
     });
 }
 
-TEST(KilledSave, InPlaceRewriteAlwaysLeavesAWholeFileOrAWholeCopy) {
+// A database with a second hard link, which makes every save rewrite it in place.
+struct HardLinkedDatabase : ::testing::Test {
     ScratchFolder folder;
-    const std::string database = folder.file("partbase.dat");
-    writeFile(database, bytesOf(imagesFrom(7, 3)));
-    // A second link makes every save rewrite the file in place.
-    ASSERT_EQ(::link(database.c_str(), folder.file("other-name.dat").c_str()), 0);
-    const ino_t inode = lstatOf(database).st_ino;
+    std::string database = folder.file("partbase.dat");
+    std::string oldBytes = bytesOf(imagesFrom(1, 10));
+    ino_t inode = 0;
+    void SetUp() override {
+        writeFile(database, oldBytes);
+        ASSERT_EQ(::link(database.c_str(), folder.file("elsewhere.dat").c_str()), 0);
+        inode = lstatOf(database).st_ino;
+    }
+};
+
+using KilledInPlaceSave = HardLinkedDatabase;
+using InPlaceSave = HardLinkedDatabase;
+
+TEST_F(KilledInPlaceSave, AlwaysLeavesAWholeFileOrAWholeCopy) {
     int tornFiles = 0;
     killSavesAtRandom(database, 60, [&](const auto& whole) {
         EXPECT_EQ(lstatOf(database).st_ino, inode);
@@ -313,18 +323,12 @@ TEST(RemoveAbandonedFiles, RemovesWhatADeadSaveLeftNotWhatALiveOneWrites) {
     EXPECT_FALSE(std::filesystem::exists(temporary));
 }
 
-TEST(InPlaceSave, KeepsEveryHardLink) {
-    ScratchFolder folder;
-    const std::string database = folder.file("partbase.dat");
-    writeFile(database, bytesOf(imagesFrom(1, 2)));
-    ASSERT_EQ(::link(database.c_str(), folder.file("elsewhere.dat").c_str()), 0);
-    const ino_t inode = lstatOf(database).st_ino;
-
+TEST_F(InPlaceSave, KeepsEveryHardLink) {
     const SaveResult result = saveDatabase(tableOf(imagesFrom(2, 5)), database);
     ASSERT_TRUE(result.ok) << result.failedStep;
     EXPECT_EQ(lstatOf(database).st_ino, inode);
     EXPECT_EQ(readFile(folder.file("elsewhere.dat")), bytesOf(imagesFrom(2, 5)));
-    EXPECT_EQ(readFile(folder.file("partbase.bak")), bytesOf(imagesFrom(1, 2)));
+    EXPECT_EQ(readFile(folder.file("partbase.bak")), oldBytes);
     EXPECT_FALSE(changedOnDisk(database, result.written));
     // Shrinking cuts the file to the new length.
     ASSERT_TRUE(saveDatabase(tableOf(imagesFrom(3, 1)), database).ok);
@@ -332,12 +336,7 @@ TEST(InPlaceSave, KeepsEveryHardLink) {
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"elsewhere.dat", "partbase.bak", "partbase.dat"}));
 }
 
-TEST(InPlaceSave, ThatFailsBeforeTheRewriteLeavesTheFileAndNoCopy) {
-    ScratchFolder folder;
-    const std::string database = folder.file("partbase.dat");
-    const std::string oldBytes = bytesOf(imagesFrom(1, 10));
-    writeFile(database, oldBytes);
-    ASSERT_EQ(::link(database.c_str(), folder.file("elsewhere.dat").c_str()), 0);
+TEST_F(InPlaceSave, ThatFailsBeforeTheRewriteLeavesTheFileAndNoCopy) {
     SaveResult result;
     {
         FileSizeLimit limit(4096);
@@ -349,11 +348,7 @@ TEST(InPlaceSave, ThatFailsBeforeTheRewriteLeavesTheFileAndNoCopy) {
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"elsewhere.dat", "partbase.dat"}));
 }
 
-TEST(InPlaceSave, NeverWritesThroughALinkUnderTheCopysName) {
-    ScratchFolder folder;
-    const std::string database = folder.file("partbase.dat");
-    writeFile(database, bytesOf(imagesFrom(1, 2)));
-    ASSERT_EQ(::link(database.c_str(), folder.file("elsewhere.dat").c_str()), 0);
+TEST_F(InPlaceSave, NeverWritesThroughALinkUnderTheCopysName) {
     writeFile(folder.file("precious"), "keep me");
     ASSERT_EQ(::chmod(folder.file("precious").c_str(), 0640), 0);
     ASSERT_EQ(::link(folder.file("precious").c_str(), rewriteCopyPath(database, false).c_str()), 0);
@@ -374,7 +369,7 @@ struct SecondUserCase {
     int backupError;  // nobody cannot keep a backup owned by root
 };
 
-TEST(InPlaceSave, SecondUserKeepsTheOwnerGroupAndMode) {
+TEST(SecondUserSave, KeepsTheOwnerGroupAndMode) {
     if (!runningAsRoot()) GTEST_SKIP() << "needs root to make a file of one user and save it as another (nobody)";
     uid_t nobody = 0;
     gid_t nobodyGroup = 0;
