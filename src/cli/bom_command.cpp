@@ -113,7 +113,7 @@ void writeTable(const std::vector<BomLine>& lines, const StockCheck& check, cons
         std::string text = padded(std::move(references), referencesWidth) + "  " + padded(std::move(value), valueWidth) +
                            "  " + padded(std::move(need), 5, true) + "  " + padded(std::move(shortfall), 10, true) +
                            "  " + padded(std::move(box), boxWidth) + "  " + padded(std::move(quantity), 5, true) +
-                           "  " + record;
+                           "  " + std::move(record);
         text.erase(text.find_last_not_of(' ') + 1);
         return text;
     };

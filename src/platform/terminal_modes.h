@@ -75,5 +75,5 @@ std::string emergencyReset(const TerminalProfile& profile);
 // a navigation key).
 bool settleKeypadDigit(Decoded& decoded, KeypadDigits meaning, bool (*numLockOn)());
 
-// A terminfo string without its padding specifications ($<5>, $<2*/>).
+// A terminfo string without its padding delays ($<5>, $<2*/>).
 std::string withoutPadding(std::string_view terminfoString);

@@ -2,7 +2,9 @@
 // keep the view consistent, and ask before leaving on Esc.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "db/merge.h"
 #include "db/database_file.h"
@@ -42,8 +44,9 @@ struct Devices {
     TextScreen& screen;
     Console& console;
     Clock& clock;
-    // The file system's name for a code page 866 file name (merge), by the locale.
-    FileNameFn fileSystemName;
+    // The file system's name for a code page 866 file name (merge), by the locale; a
+    // plain function, so that Devices stays cheap to pass by value.
+    std::optional<std::string> (*fileSystemName)(std::string_view cp866);
 };
 
 // Start-up after the console is up: mouse, cleared screen, empty clipboard, the

@@ -45,7 +45,7 @@ struct Cp866Literal {
     char chars[N]{};
     std::size_t size = 0;
 
-    consteval Cp866Literal(const char (&utf8)[N]) {  // NOLINT: literal operator template
+    consteval Cp866Literal(const char (&utf8)[N]) {  // NOLINT(google-explicit-constructor): a literal operator template argument
         const std::string_view text(utf8, N - 1);
         for (std::size_t i = 0; i < text.size();) chars[size++] = cp866_detail::nextByte(text, i);
     }

@@ -58,7 +58,7 @@ struct ShortString {
     static constexpr std::size_t capacity() { return Capacity; }
 
     ShortString() = default;
-    ShortString(std::string_view text) { assign(text); }  // NOLINT: texts convert freely
+    ShortString(std::string_view text) { assign(text); }  // NOLINT(google-explicit-constructor): texts convert freely
 
     std::size_t size() const { return std::min<std::size_t>(length, Capacity); }
     bool empty() const { return size() == 0; }

@@ -109,7 +109,7 @@ TEST(PlainStandInTest, KeepsTheShapeOfLinesAndBlocks) {
     for (auto [glyph, standIn] : cases) EXPECT_EQ(plainStandIn(glyph), standIn) << std::hex << unsigned(glyph);
 }
 
-TEST(WithoutPaddingTest, DropsPaddingSpecificationsOnly) {
+TEST(WithoutPaddingTest, DropsPaddingDelaysOnly) {
     EXPECT_EQ(withoutPadding("\x1b[H\x1b[2J$<50>"), "\x1b[H\x1b[2J");
     EXPECT_EQ(withoutPadding("a$<2*/>b$<1.5>c"), "abc");
     EXPECT_EQ(withoutPadding("$<x>"), "$<x>");
