@@ -86,7 +86,7 @@ void drawHelp(TextScreen& screen) {
     }
     writeLine(screen, row++, "Esc / Ctrl+C", "выход без записи: с вопросом / сразу, без вопроса"_cp866);
     writeLine(screen, row++, "Мышь"_cp866, "щелчок - к записи; края и колесо - как стрелки"_cp866);
-    writeLine(screen, row++, "Enter / Esc", "в строке ввода: принять / отменить"_cp866);
+    writeLine(screen, row++, "Enter / Esc", "в строке ввода: принять с подсказкой / отменить"_cp866);
     writeLine(screen, row++, nameOf(key::left) + " " + nameOf(key::right) + " Home End",
               "в строке ввода: курсор (с подсказкой)"_cp866);
     writeLine(screen, row++, "Del Backspace", "в строке ввода: удалить символ"_cp866);
