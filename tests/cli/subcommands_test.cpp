@@ -69,6 +69,23 @@ TEST(Subcommands, UnknownWordsAreUsageErrors) {
     }
 }
 
+// A subcommand "try" with one option and one required argument, and its streams.
+struct TryOptions {
+    std::unique_ptr<CLI::App> app = makeOptions("try", "проба");
+    std::string format = "csv";
+    std::string file;
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    CliIo io{in, out, err};
+
+    TryOptions() {
+        app->add_option("--format", format, "формат");
+        app->add_option("FILE", file, "файл")->required();
+    }
+    std::optional<int> parse(const std::vector<std::string>& args) { return parseOptions(*app, args, io); }
+};
+
 TEST(Options, UnknownOptionsExtraArgumentsAndMissingValuesAreNamed) {
     struct Case {
         std::vector<std::string> args;
@@ -81,39 +98,21 @@ TEST(Options, UnknownOptionsExtraArgumentsAndMissingValuesAreNamed) {
         {{}, "partbase try: ошибка: не хватает обязательного аргумента FILE\n"},
     };
     for (const Case& c : cases) {
-        const auto options = makeOptions("try", "проба");
-        CLI::App& app = *options;
-        std::string format;
-        std::string file;
-        app.add_option("--format", format, "формат");
-        app.add_option("FILE", file, "файл")->required();
-        std::istringstream in;
-        std::ostringstream out;
-        std::ostringstream err;
-        CliIo io{in, out, err};
-        EXPECT_EQ(parseOptions(app, c.args, io), cliExit::badUsage);
-        EXPECT_TRUE(err.str().starts_with(c.firstLine)) << err.str();
-        EXPECT_NE(err.str().find("Справка: partbase try --help"), std::string::npos);
+        TryOptions options;
+        EXPECT_EQ(options.parse(c.args), cliExit::badUsage);
+        EXPECT_TRUE(options.err.str().starts_with(c.firstLine)) << options.err.str();
+        EXPECT_NE(options.err.str().find("Справка: partbase try --help"), std::string::npos);
     }
 }
 
 TEST(Options, ParsedValuesAndHelpInRussian) {
-    const auto options = makeOptions("try", "проба");
-    CLI::App& app = *options;
-    std::string format = "csv";
-    std::string file;
-    app.add_option("--format", format, "формат");
-    app.add_option("FILE", file, "файл")->required();
-    std::istringstream in;
-    std::ostringstream out;
-    std::ostringstream err;
-    CliIo io{in, out, err};
-    EXPECT_EQ(parseOptions(app, {"--format", "partdb", "-"}, io), std::nullopt);
-    EXPECT_EQ(format, "partdb");
-    EXPECT_EQ(file, "-");
-    EXPECT_EQ(parseOptions(app, {"--help"}, io), cliExit::success);
-    EXPECT_NE(out.str().find("Вызов: partbase try"), std::string::npos) << out.str();
-    EXPECT_NE(out.str().find("показать эту справку"), std::string::npos);
+    TryOptions options;
+    EXPECT_EQ(options.parse({"--format", "partdb", "-"}), std::nullopt);
+    EXPECT_EQ(options.format, "partdb");
+    EXPECT_EQ(options.file, "-");
+    EXPECT_EQ(options.parse({"--help"}), cliExit::success);
+    EXPECT_NE(options.out.str().find("Вызов: partbase try"), std::string::npos) << options.out.str();
+    EXPECT_NE(options.out.str().find("показать эту справку"), std::string::npos);
 }
 
 TEST(Colour, OnlyWhenWanted) {

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "db/part_record.h"
+#include "exchange/stocked_parts.h"
 #include "support/scratch_folder.h"
 #include "text/cp866_literal.h"
 
@@ -20,28 +20,15 @@ std::string readFile(const std::string& path) {
 
 TEST(ExportReader, PythonsCsvModuleReadsTheValuesAsTheTableShowsThem) {
     ScratchFolder folder;
-    struct Row {
-        std::string_view name, nominal, brand, comment, box;
-        std::uint16_t quantity;
-        bool marked;
-    };
-    const Row rows[] = {
-        {"Резистор"_cp866, "4,7к"_cp866, "МЛТ-0,25"_cp866, "для \"усилителя\", №2"_cp866, "A1", 12, true},
-        {"Конденсатор"_cp866, "4,7мкф"_cp866, "К50-35"_cp866, "", "Ящик 3"_cp866, 65535, false},
-        {"Стабилитрон"_cp866, "-5в"_cp866, "Д814Ё"_cp866, "=не формула"_cp866, "", 0, false},
+    const StockedPart parts[] = {
+        {{"Резистор"_cp866, "4,7к"_cp866, "МЛТ-0,25"_cp866, "для \"усилителя\", №2"_cp866, "A1"}, 12, true},
+        {{"Конденсатор"_cp866, "4,7мкф"_cp866, "К50-35"_cp866, "", "Ящик 3"_cp866}, 65535, false},
+        {{"Стабилитрон"_cp866, "-5в"_cp866, "Д814Ё"_cp866, "=не формула"_cp866, ""}, 0, false},
     };
     std::string database;
-    for (const Row& row : rows) {
-        PartRecord r;
-        r.name.storeCleared(row.name);
-        r.nominal.storeCleared(row.nominal);
-        r.brand.storeCleared(row.brand);
-        r.comment.storeCleared(row.comment);
-        r.box.storeCleared(row.box);
-        r.setQuantity(row.quantity);
-        r.setMarked(row.marked);
-        r.stamp = {46, 10, 25, 12};
-        database.append(reinterpret_cast<const char*>(&r), sizeof r);
+    for (const StockedPart& part : parts) {
+        const PartRecord record = stockedRecord(part);
+        database.append(reinterpret_cast<const char*>(&record), sizeof record);
     }
     std::ofstream(folder.file("partbase.dat"), std::ios::binary) << database;
 

@@ -7,39 +7,17 @@
 #include "csv/csv_reader.h"
 #include "exchange/inventree_csv.h"
 #include "exchange/partdb_csv.h"
+#include "exchange/stocked_parts.h"
 #include "text/cp866_literal.h"
 
 namespace {
 
-struct Part {
-    std::string_view name, nominal, brand, comment, box;
-    std::uint16_t quantity;
-    bool marked;
-};
-
-std::unique_ptr<PartTable> tableOf(std::initializer_list<Part> parts) {
-    auto table = std::make_unique<PartTable>();
-    for (const Part& p : parts) {
-        auto r = std::make_unique<PartRecord>();
-        r->name.storeCleared(p.name);
-        r->nominal.storeCleared(p.nominal);
-        r->brand.storeCleared(p.brand);
-        r->comment.storeCleared(p.comment);
-        r->box.storeCleared(p.box);
-        r->setQuantity(p.quantity);
-        r->setMarked(p.marked);
-        r->stamp = {46, 10, 25, 12};
-        table->append(*r);
-    }
-    return table;
-}
-
 std::unique_ptr<PartTable> sample() {
-    return tableOf({
-        {"Резистор переменный"_cp866, "4,7к"_cp866, "СП3-38"_cp866, "проверен"_cp866, "A1", 12, true},
-        {"Конденсатор"_cp866, "4,7мкф"_cp866, "К50-35"_cp866, "", "B;2", 0, false},
-        {"Конденсатор"_cp866, "4,7мкф"_cp866, "К50-35"_cp866, "другой"_cp866, "A1", 3, false},
-        {"Резистор"_cp866, "1м"_cp866, "", "", "", 5, false},
+    return stockedTable({
+        {{"Резистор переменный"_cp866, "4,7к"_cp866, "СП3-38"_cp866, "проверен"_cp866, "A1"}, 12, true},
+        {{"Конденсатор"_cp866, "4,7мкф"_cp866, "К50-35"_cp866, "", "B;2"}, 0, false},
+        {{"Конденсатор"_cp866, "4,7мкф"_cp866, "К50-35"_cp866, "другой"_cp866, "A1"}, 3, false},
+        {{"Резистор"_cp866, "1м"_cp866, "", "", ""}, 5, false},
     });
 }
 
@@ -129,10 +107,10 @@ TEST(InvenTreeFiles, RowsWithUniqueNamesAndLinksByName) {
 }
 
 TEST(InvenTreeFiles, ANumberedNameThatIsTakenAlreadyIsPassedOver) {
-    const auto table = tableOf({{"R (2)", "", "", "", "", 1, false},
-                                {"R", "", "", "", "", 1, false},
-                                {"R", "", "", "", "", 1, false},
-                                {"R", "", "", "", "", 1, false}});
+    const auto table = stockedTable({{{"R (2)", "", "", "", ""}, 1, false},
+                                     {{"R", "", "", "", ""}, 1, false},
+                                     {{"R", "", "", "", ""}, 1, false},
+                                     {{"R", "", "", "", ""}, 1, false}});
     const auto rows = readCsv(exportInvenTree(*table)[2].text).rows;
     ASSERT_EQ(rows.size(), 5u);
     std::set<std::string> names;

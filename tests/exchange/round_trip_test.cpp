@@ -9,6 +9,7 @@
 #include "exchange/import_rows.h"
 #include "exchange/lossless_csv.h"
 #include "exchange/partdb_csv.h"
+#include "exchange/stocked_parts.h"
 #include "text/cp866_literal.h"
 
 namespace {
@@ -123,29 +124,13 @@ TEST(ImportAdding, MarkNewMarksExactlyTheAddedRecords) {
 }
 
 TEST(PartDbRoundTrip, NameNominalBrandBoxCommentStampAndMarkComeBack) {
-    auto table = std::make_unique<PartTable>();
-    struct Row {
-        std::string_view name, nominal, brand, comment, box;
-        std::uint16_t quantity;
-        bool marked;
-    };
-    const Row rows[] = {
-        {"Резистор переменный"_cp866, "4,7к"_cp866, "СП3-38"_cp866, "для; регулятора"_cp866, "A1", 12, true},
-        {"Конденсатор"_cp866, "", "К50-35"_cp866, "", "", 0, false},
-        {"Транзистор"_cp866, "б/у"_cp866, "", "\"красные\""_cp866, "Ящик 2"_cp866, 65535, false},
-    };
-    for (const Row& row : rows) {
-        auto r = std::make_unique<PartRecord>();
-        r->name.storeCleared(row.name);
-        r->nominal.storeCleared(row.nominal);
-        r->brand.storeCleared(row.brand);
-        r->comment.storeCleared(row.comment);
-        r->box.storeCleared(row.box);
-        r->setQuantity(row.quantity);
-        r->setMarked(row.marked);
-        r->stamp = {46, 9, 24, 12};
-        table->append(*r);
-    }
+    const auto table = stockedTable(
+        {
+            {{"Резистор переменный"_cp866, "4,7к"_cp866, "СП3-38"_cp866, "для; регулятора"_cp866, "A1"}, 12, true},
+            {{"Конденсатор"_cp866, "", "К50-35"_cp866, "", ""}, 0, false},
+            {{"Транзистор"_cp866, "б/у"_cp866, "", "\"красные\""_cp866, "Ящик 2"_cp866}, 65535, false},
+        },
+        {46, 9, 24, 12});
     const ImportedRows back = readImportRows(exportPartDbCsv(*table), ImportFormat::partDb, noStamp);
     ASSERT_TRUE(back.problems.empty()) << back.problems.front().what;
     ASSERT_EQ(back.records.size(), 3u);

@@ -1,0 +1,33 @@
+// Records for the exchange tests: readable fields with a quantity, a mark and one
+// stamp, the tails zero as the line editor leaves them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+
+#include "support/table_fixture.h"
+
+struct StockedPart {
+    RecordFields fields;
+    std::uint16_t quantity = 0;
+    bool marked = false;
+};
+
+inline constexpr std::array<std::uint8_t, 4> christmasStamp{46, 10, 25, 12};  // 2026-12-25 10:00
+
+inline PartRecord stockedRecord(const StockedPart& part, const std::array<std::uint8_t, 4>& stamp = christmasStamp) {
+    PartRecord record = makeRecord(part.fields);
+    record.setQuantity(part.quantity);
+    record.setMarked(part.marked);
+    record.stamp = stamp;
+    return record;
+}
+
+inline std::unique_ptr<PartTable> stockedTable(std::initializer_list<StockedPart> parts,
+                                               const std::array<std::uint8_t, 4>& stamp = christmasStamp) {
+    auto table = std::make_unique<PartTable>();
+    for (const StockedPart& part : parts) appendRecord(*table, stockedRecord(part, stamp));
+    return table;
+}
