@@ -1,11 +1,16 @@
-# Sourced by ./run and ./test: makes sure the Debian packages the build needs are
-# installed. As root it installs what is missing; otherwise it names the command.
+# Sourced by ./run, ./test and scripts/fuzz: makes sure the Debian packages the
+# build needs are installed. As root it installs what is missing; otherwise it
+# names the command.
 partbase_packages="cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libcli11-dev libcsv-dev libutfcpp-dev screen python3 locales"
+# The fuzz targets (scripts/fuzz) also need clang and libFuzzer; ./test does not.
+partbase_fuzz_packages="clang libclang-rt-14-dev"
 
+# The packages named (by default the build's) that are missing get installed.
 partbase_ensure_packages() {
+    local wanted=${1:-$partbase_packages}
     local missing=()
     local p
-    for p in $partbase_packages; do
+    for p in $wanted; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0

@@ -1,6 +1,7 @@
 #include "db/part_table.h"
 
 #include <algorithm>
+#include <cassert>
 #include <utility>
 
 PartTable::PartTable(PartTable&& other) noexcept
@@ -49,6 +50,7 @@ bool PartTable::append(const PartRecord& record) {
 }
 
 bool PartTable::insertAfter(int index, const PartRecord& record) {
+    assert(index >= 0 && index < count_);
     if (full()) return false;
     reserveSlab();
     const auto first = slots_.begin() + index + 1;
@@ -61,10 +63,14 @@ bool PartTable::insertAfter(int index, const PartRecord& record) {
 }
 
 void PartTable::removeAt(int index) {
+    assert(index >= 0 && index < count_);
     const auto removed = slots_.begin() + index;
     // The block goes to the front of the free ones.
     std::rotate(removed, removed + 1, slots_.begin() + count_);
     --count_;
 }
 
-void PartTable::swap(int i, int j) { std::swap(slots_[static_cast<std::size_t>(i)], slots_[static_cast<std::size_t>(j)]); }
+void PartTable::swap(int i, int j) {
+    assert(i >= 0 && i < count_ && j >= 0 && j < count_);
+    std::swap(slots_[static_cast<std::size_t>(i)], slots_[static_cast<std::size_t>(j)]);
+}

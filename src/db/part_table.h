@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <memory>
 #include <span>
@@ -28,8 +29,16 @@ public:
 
     int count() const { return count_; }
     bool full() const { return count_ >= maxRecords; }
-    PartRecord& at(int index) { return *slots_[static_cast<std::size_t>(index)]; }
-    const PartRecord& at(int index) const { return *slots_[static_cast<std::size_t>(index)]; }
+    // A record of the table: index in 0..count() - 1 (the slots after them refer to
+    // free blocks, which no command may touch; checked where asserts are on).
+    PartRecord& at(int index) {
+        assert(index >= 0 && index < count_);
+        return *slots_[static_cast<std::size_t>(index)];
+    }
+    const PartRecord& at(int index) const {
+        assert(index >= 0 && index < count_);
+        return *slots_[static_cast<std::size_t>(index)];
+    }
 
     // Adds a copy of record at the end; false when the table is full. The first
     // record sets the slab aside, which may throw std::bad_alloc.

@@ -45,13 +45,38 @@ struct Cp866Literal {
     char chars[N]{};
     std::size_t size = 0;
 
-    consteval Cp866Literal(const char (&utf8)[N]) {  // NOLINT(google-explicit-constructor): a literal operator template argument
+    constexpr explicit Cp866Literal(const char (&utf8)[N]) {
         const std::string_view text(utf8, N - 1);
         for (std::size_t i = 0; i < text.size();) chars[size++] = cp866_detail::nextByte(text, i);
     }
 };
 
-template <Cp866Literal literal>
-constexpr std::string_view operator""_cp866() {
-    return {literal.chars, literal.size};
+namespace cp866_detail {
+
+// The bytes of one literal, converted once. The literal arrives as a pack of
+// characters, not as one class-type template argument: clang 14 crashes printing
+// such an argument in its notes.
+template <char... utf8>
+constexpr Cp866Literal<sizeof...(utf8) + 1> convert() {
+    constexpr char text[] = {utf8..., '\0'};
+    return Cp866Literal<sizeof...(utf8) + 1>(text);
 }
+
+template <char... utf8>
+struct Converted {
+    static constexpr auto value = convert<utf8...>();
+};
+
+}  // namespace cp866_detail
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+#if defined(__clang__)
+#pragma GCC diagnostic ignored "-Wgnu-string-literal-operator-template"
+#endif
+template <typename Char, Char... utf8>
+constexpr std::string_view operator""_cp866() {
+    using Bytes = cp866_detail::Converted<utf8...>;
+    return {Bytes::value.chars, Bytes::value.size};
+}
+#pragma GCC diagnostic pop

@@ -1,12 +1,8 @@
 // libFuzzer target for the database loader: arbitrary file contents. Besides the
 // sanitizers it checks what the rest of the program relies on: a load either
 // stops with one of its codes or gives 1..9999 records holding exactly the file's
-// bytes (one all-zero record for an empty file). Not part of the normal build:
-//
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc \
-//       tests/fuzz/database_loader_fuzz.cpp src/db/database_file.cpp src/db/file_descriptor.cpp \
-//       src/db/run_time_stop.cpp src/db/system_error_text.cpp -o database_loader_fuzz
-//   ./database_loader_fuzz -max_len=1200000
+// bytes (one all-zero record for an empty file). Built by PARTBASE_FUZZ and run by
+// scripts/fuzz; replayed by test_fuzz_database_loader.
 #include <unistd.h>
 
 #include <cstddef>

@@ -1,13 +1,10 @@
 // libFuzzer target for the input decoder: arbitrary bytes, cut into reads of
-// arbitrary sizes with time-outs and stalls between some of them. Besides the sanitizers it
-// checks what the rest of the program relies on: no key word 0, no control
-// character in a paste, mouse values in range, and nothing left waiting once the
-// time-out has settled everything outside a paste and a stall ended the paste. Not part of the normal build:
-//
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc \
-//       tests/fuzz/key_decoder_fuzz.cpp src/platform/key_decoder.cpp \
-//       src/platform/key_sequences.cpp src/platform/cp866.cpp -o key_decoder_fuzz
-//   ./key_decoder_fuzz -max_len=512
+// arbitrary sizes with time-outs and stalls between some of them. Besides the
+// sanitizers it checks what the rest of the program relies on: no key word 0, no
+// control character in a paste, mouse values in range, nothing left waiting once
+// the time-out has settled everything outside a paste, and no paste left open
+// after a stall. Built by PARTBASE_FUZZ and run by scripts/fuzz; replayed by
+// test_fuzz_key_decoder.
 #include <clocale>
 #include <cstddef>
 #include <cstdint>
