@@ -206,9 +206,6 @@ void startUp(ProgramState& state, Devices devices) {
     noteSaved(state.saveClock, devices.clock.now());
 }
 
-namespace {
-
-// One pass; false when the program is to end.
 bool runPass(ProgramState& state, Devices devices) {
     TextScreen& screen = devices.screen;
     drawTable(screen, state.table, state.view);
@@ -234,8 +231,6 @@ bool runPass(ProgramState& state, Devices devices) {
     }
     return true;
 }
-
-}  // namespace
 
 int runMainLoop(ProgramState& state, Devices devices) {
     while (runPass(state, devices)) {

@@ -56,3 +56,6 @@ void startUp(ProgramState& state, Devices devices);
 
 // Runs passes until the quit dialogue is answered with 1; gives the exit code.
 int runMainLoop(ProgramState& state, Devices devices);
+// One pass: draw, wait, run the command, make the view consistent; false when the
+// program is to end. The main-loop fuzz target checks the state between passes.
+bool runPass(ProgramState& state, Devices devices);
