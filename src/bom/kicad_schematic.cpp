@@ -27,6 +27,10 @@ struct PlacedPart {
     std::string reference;
     std::string value;
     std::string footprint;
+    // What the units of one part share: the reference of the placement, or, where
+    // only the symbol's own Reference property was found (the same in every
+    // placement of its sheet), that reference within the placement.
+    std::string partKey;
 };
 
 struct OldInstance {
@@ -122,7 +126,7 @@ bool walkSheet(const std::string& file, const std::string& sheetPath, const std:
             if (flagIs(item, "in_bom", "no") || flagIs(item, "dnp", "yes")) continue;
             const std::string uuid(item.childValue("uuid"));
             PlacedPart part{std::string(newInstanceReference(item, sheetPath)), std::string(propertyValue(item, "Value")),
-                            std::string(propertyValue(item, "Footprint"))};
+                            std::string(propertyValue(item, "Footprint")), ""};
             if (part.reference.empty()) {
                 auto old = walk.oldInstances.find(oldPath + "/" + uuid);
                 if (old == walk.oldInstances.end()) old = walk.oldInstances.find("/" + rootUuid + oldPath + "/" + uuid);
@@ -132,7 +136,11 @@ bool walkSheet(const std::string& file, const std::string& sheetPath, const std:
                     if (!old->second.footprint.empty()) part.footprint = old->second.footprint;
                 }
             }
-            if (part.reference.empty()) part.reference = propertyValue(item, "Reference");
+            part.partKey = part.reference;
+            if (part.reference.empty()) {
+                part.reference = propertyValue(item, "Reference");
+                part.partKey = sheetPath + " " + part.reference;
+            }
             if (part.reference.empty() || part.reference.front() == '#') continue;
             walk.parts.push_back(std::move(part));
         } else if (item.head() == "sheet") {
@@ -186,7 +194,7 @@ BomReadResult readKicadSchematic(const std::string& path) {
     std::vector<BomLine>& lines = walk.result.lines;
     std::map<std::tuple<std::string, std::string, std::string>, std::size_t> lineOf;
     for (const PlacedPart& part : walk.parts) {
-        if (part.reference.back() != '?' && !seen.insert(part.reference).second) continue;
+        if (part.reference.back() != '?' && !seen.insert(part.partKey).second) continue;
         const auto key = std::make_tuple(prefixOf(part.reference), part.value, part.footprint);
         auto [found, added] = lineOf.emplace(key, lines.size());
         if (added) lines.push_back({"", part.value, "", part.footprint, 0, 0});

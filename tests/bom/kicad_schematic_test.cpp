@@ -52,6 +52,12 @@ TEST(KicadSchematic, SheetPlacedTwiceGivesItsPartsUnderEachPlacementsReferences)
                 });
 }
 
+TEST(KicadSchematic, WithoutInstancesEachPlacementStillCountsItsPartOnce) {
+    // Two units of one op-amp in a sheet placed twice: two parts, under the one
+    // reference the symbols carry.
+    expectLines(readKicadSchematic(fixture("mixer.kicad_sch")), {{"U1, U1", "TL072", "", 2}});
+}
+
 TEST(KicadSchematic, OlderFilesKeepTheReferencesInTheRootsInstanceList) {
     expectLines(readKicadSchematic(fixture("clock6.kicad_sch")),
                 {
