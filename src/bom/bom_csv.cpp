@@ -159,8 +159,12 @@ BomReadResult readBomCsv(std::string_view text, const std::string& fileName) {
     const bool hasQuantity = index[static_cast<std::size_t>(Column::quantity)] >= 0;
     for (std::size_t k = heading + 1; k < table.rows.size(); ++k) {
         const CsvRow& row = table.rows[k];
-        BomLine line{field(row, index, Column::references), field(row, index, Column::value),
-                     field(row, index, Column::partNumber), field(row, index, Column::footprint), 0, row.line};
+        BomLine line{field(row, index, Column::references),
+                     field(row, index, Column::value),
+                     field(row, index, Column::partNumber),
+                     field(row, index, Column::footprint),
+                     0,
+                     row.line};
         if ((line.value.empty() && line.partNumber.empty()) || notPopulated(field(row, index, Column::dnp))) continue;
         const std::string quantity = field(row, index, Column::quantity);
         if (hasQuantity && !quantity.empty()) {

@@ -10,8 +10,8 @@ struct BomLine {
     std::string value;       // value or part number, as typed
     std::string partNumber;  // a separate part-number column, when the file has one
     std::string footprint;
-    long quantity = 0;       // parts on one board
-    int sourceLine = 0;      // line of the file where the row starts; 0 for a schematic
+    long quantity = 0;   // parts on one board
+    int sourceLine = 0;  // line of the file where the row starts; 0 for a schematic
 };
 
 struct BomReadResult {

@@ -41,7 +41,7 @@ struct OldInstance {
 
 struct Walk {
     std::map<std::string, std::unique_ptr<SexprNode>> files;  // parsed sheet files by path
-    std::map<std::string, OldInstance> oldInstances;           // KiCad 6, by path
+    std::map<std::string, OldInstance> oldInstances;          // KiCad 6, by path
     std::vector<PlacedPart> parts;
     BomReadResult result;
 
@@ -78,7 +78,8 @@ struct Walk {
 
 std::string_view propertyValue(const SexprNode& symbol, std::string_view name) {
     for (const SexprNode& item : symbol.items) {
-        if (item.head() == "property" && item.items.size() >= 3 && item.items[1].atom == name) return item.items[2].atom;
+        if (item.head() == "property" && item.items.size() >= 3 && item.items[1].atom == name)
+            return item.items[2].atom;
     }
     return {};
 }
@@ -125,8 +126,9 @@ bool walkSheet(const std::string& file, const std::string& sheetPath, const std:
         if (item.head() == "symbol" && item.child("lib_id") != nullptr) {
             if (flagIs(item, "in_bom", "no") || flagIs(item, "dnp", "yes")) continue;
             const std::string uuid(item.childValue("uuid"));
-            PlacedPart part{std::string(newInstanceReference(item, sheetPath)), std::string(propertyValue(item, "Value")),
-                            std::string(propertyValue(item, "Footprint")), ""};
+            PlacedPart part{std::string(newInstanceReference(item, sheetPath)),
+                            std::string(propertyValue(item, "Value")), std::string(propertyValue(item, "Footprint")),
+                            ""};
             if (part.reference.empty()) {
                 auto old = walk.oldInstances.find(oldPath + "/" + uuid);
                 if (old == walk.oldInstances.end()) old = walk.oldInstances.find("/" + rootUuid + oldPath + "/" + uuid);
@@ -150,7 +152,8 @@ bool walkSheet(const std::string& file, const std::string& sheetPath, const std:
             std::filesystem::path child = folder / std::string(name);
             // Sheet files are named from the folder of the sheet that places them; a name
             // that only resolves from the current folder is taken from there.
-            if (!std::filesystem::exists(child) && std::filesystem::exists(std::string(name))) child = std::string(name);
+            if (!std::filesystem::exists(child) && std::filesystem::exists(std::string(name)))
+                child = std::string(name);
             const std::string uuid(item.childValue("uuid"));
             if (!walkSheet(child.string(), sheetPath + "/" + uuid, oldPath + "/" + uuid, rootUuid, depth + 1, walk)) {
                 return false;

@@ -64,8 +64,7 @@ Text foldLookAlikes(std::string_view text) {
 
 bool holdsPartNumber(std::string_view folded, std::string_view partNumber) {
     if (partNumber.empty()) return false;
-    for (std::size_t at = folded.find(partNumber); at != std::string_view::npos;
-         at = folded.find(partNumber, at + 1)) {
+    for (std::size_t at = folded.find(partNumber); at != std::string_view::npos; at = folded.find(partNumber, at + 1)) {
         const std::size_t end = at + partNumber.size();
         const bool gluedBefore = at > 0 && isLetterOrDigit(static_cast<unsigned char>(folded[at - 1]));
         const bool gluedAfter = end < folded.size() && isDigit(folded[end]);

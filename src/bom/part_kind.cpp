@@ -69,7 +69,8 @@ std::uint16_t nameKinds(std::string_view name) {
     word = word.substr(0, word.find_first_of(" ,.;:(-"));
     // «разъём» is spelt with е as often as with ё; the table holds the е form.
     char spelt[Text::capacity()];
-    for (std::size_t k = 0; k < word.size(); ++k) spelt[k] = word[k] == "ё"_cp866[0] || word[k] == "Ё"_cp866[0] ? "е"_cp866[0] : word[k];
+    for (std::size_t k = 0; k < word.size(); ++k)
+        spelt[k] = word[k] == "ё"_cp866[0] || word[k] == "Ё"_cp866[0] ? "е"_cp866[0] : word[k];
     word = std::string_view(spelt, word.size());
 
     std::uint16_t kinds = 0;

@@ -23,9 +23,9 @@ std::string_view trimmed(std::string_view text) {
 struct RecordKey {
     std::uint16_t kinds = 0;
     NominalValue value;
-    ShortString<20> name;   // look-alikes folded
-    ShortString<15> brand;  // look-alikes folded
-    ShortString<10> nominal;  // look-alikes folded
+    ShortString<20> name;         // look-alikes folded
+    ShortString<15> brand;        // look-alikes folded
+    ShortString<10> nominal;      // look-alikes folded
     std::uint64_t bytesHeld = 0;  // byteBits of name and brand
 };
 
@@ -150,7 +150,8 @@ std::vector<int> nominalTextMatches(std::string_view value, PartKind kind, const
     const std::string_view text = trimmed(folded.view());
     if (kind == PartKind::none || text.empty()) return found;
     for (std::size_t k = 0; k < keys.size(); ++k) {
-        if ((keys[k].kinds & kindBit(kind)) != 0 && keys[k].nominal.view() == text) found.push_back(static_cast<int>(k));
+        if ((keys[k].kinds & kindBit(kind)) != 0 && keys[k].nominal.view() == text)
+            found.push_back(static_cast<int>(k));
     }
     return found;
 }

@@ -110,10 +110,10 @@ void writeTable(const std::vector<BomLine>& lines, const StockCheck& check, cons
     }
     const auto row = [&](std::string references, std::string value, std::string need, std::string shortfall,
                          std::string box, std::string quantity, std::string record) {
-        std::string text = padded(std::move(references), referencesWidth) + "  " + padded(std::move(value), valueWidth) +
-                           "  " + padded(std::move(need), 5, true) + "  " + padded(std::move(shortfall), 10, true) +
-                           "  " + padded(std::move(box), boxWidth) + "  " + padded(std::move(quantity), 5, true) +
-                           "  " + std::move(record);
+        std::string text = padded(std::move(references), referencesWidth) + "  " +
+                           padded(std::move(value), valueWidth) + "  " + padded(std::move(need), 5, true) + "  " +
+                           padded(std::move(shortfall), 10, true) + "  " + padded(std::move(box), boxWidth) + "  " +
+                           padded(std::move(quantity), 5, true) + "  " + std::move(record);
         text.erase(text.find_last_not_of(' ') + 1);
         return text;
     };
@@ -146,8 +146,9 @@ void writeTable(const std::vector<BomLine>& lines, const StockCheck& check, cons
 std::string summary(const StockCheck& check, long boards) {
     std::string text = "Строк: " + std::to_string(check.lines.size());
     if (boards != 1) text += " на " + std::to_string(boards) + " плат";
-    return text + ". Есть всё: " + std::to_string(check.inStock) + ", не хватает: " +
-           std::to_string(check.shortOfStock) + ", не найдено: " + std::to_string(check.notFound) + ".";
+    return text + ". Есть всё: " + std::to_string(check.inStock) +
+           ", не хватает: " + std::to_string(check.shortOfStock) + ", не найдено: " + std::to_string(check.notFound) +
+           ".";
 }
 
 // The lines to buy for, with the amount.
@@ -160,8 +161,12 @@ std::string shoppingList(const std::vector<BomLine>& lines, const StockCheck& ch
         if (line.status == LineStatus::inStock) continue;
         const std::string need = std::to_string(line.need);
         const std::string buy = std::to_string(line.shortfall);
-        const std::string_view fields[] = {lines[k].references, lines[k].value, lines[k].partNumber,
-                                           lines[k].footprint,  need,           buy,
+        const std::string_view fields[] = {lines[k].references,
+                                           lines[k].value,
+                                           lines[k].partNumber,
+                                           lines[k].footprint,
+                                           need,
+                                           buy,
                                            line.status == LineStatus::notFound ? "не найдено" : "не хватает"};
         appendCsvRow(csv, fields, ',');
     }
@@ -199,9 +204,10 @@ int problem(CliIo& io, const std::string& message) {
 }
 
 std::unique_ptr<CLI::App> bomOptions(BomOptions& options) {
-    auto app = makeOptions(name, "Проверяет перечень элементов платы по запасам: что есть, в каком ящике, что купить.\n"
-                                 "Перечень: CSV (KiCad, JLCPCB, EasyEDA, свой) или схема KiCad .kicad_sch; - читает\n"
-                                 "стандартный ввод. Код выхода: 0 всё есть, 1 чего-то нет, 2 ошибка.");
+    auto app = makeOptions(name,
+                           "Проверяет перечень элементов платы по запасам: что есть, в каком ящике, что купить.\n"
+                           "Перечень: CSV (KiCad, JLCPCB, EasyEDA, свой) или схема KiCad .kicad_sch; - читает\n"
+                           "стандартный ввод. Код выхода: 0 всё есть, 1 чего-то нет, 2 ошибка.");
     app->add_option("BOM_FILE", options.bomFile, "перечень элементов")->required()->type_name("ФАЙЛ");
     app->add_option("DATABASE", options.database, "файл базы (по умолчанию partbase.dat)")->type_name("БАЗА");
     app->add_option("--boards", options.boards, "число плат (по умолчанию 1)")

@@ -27,9 +27,11 @@ const CsvCase CsvCases[] = {
     // Any case and order, semicolons, a quantity column that wins over the references.
     {"qty;VALUE;refs\n5;10k;R1\n", {{"R1", "10k", "", 5, 2}}},
     // Tabs; the references are counted without a quantity column.
-    {"Designator\tComment\n\"R1, R2, R5\"\t4k7\nR1-R4\t100\n", {{"R1, R2, R5", "4k7", "", 3, 2}, {"R1-R4", "100", "", 4, 3}}},
+    {"Designator\tComment\n\"R1, R2, R5\"\t4k7\nR1-R4\t100\n",
+     {{"R1, R2, R5", "4k7", "", 3, 2}, {"R1-R4", "100", "", 4, 3}}},
     // A quoted field holds a comma and a line break; the next row knows its line.
-    {"Reference,Value\n\"R1,\nR2\",\"10k, 1%\"\nC1,100n\n", {{"R1,\nR2", "10k, 1%", "", 2, 2}, {"C1", "100n", "", 1, 4}}},
+    {"Reference,Value\n\"R1,\nR2\",\"10k, 1%\"\nC1,100n\n",
+     {{"R1,\nR2", "10k, 1%", "", 2, 2}, {"C1", "100n", "", 1, 4}}},
     // A part-number column alone will do; a line without references is one part.
     {"MPN,Note\nNE555,timer\n,empty\n", {{"", "", "NE555", 1, 2}}},
     // An empty quantity falls back on the references; a DNP line is no part.

@@ -15,8 +15,8 @@ struct StockedPart {
 
 // Slots, as the tests name them.
 namespace slot {
-constexpr int r10k = 0, r10kLatin = 1, r4k7 = 2, c100n = 3, c100nAsMicro = 4, c1u = 5, kt315 = 6, lm358 = 7,
-              diode = 8, r470 = 9, crystal = 10, capacitorLatin = 11, diode914 = 12;
+constexpr int r10k = 0, r10kLatin = 1, r4k7 = 2, c100n = 3, c100nAsMicro = 4, c1u = 5, kt315 = 6, lm358 = 7, diode = 8,
+              r470 = 9, crystal = 10, capacitorLatin = 11, diode914 = 12;
 }
 
 inline const StockedPart StockedParts[] = {

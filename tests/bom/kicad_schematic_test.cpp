@@ -12,7 +12,9 @@
 
 namespace {
 
-std::string fixture(const std::string& name) { return std::string(PARTBASE_SOURCE_DIR) + "/tests/bom/fixtures/" + name; }
+std::string fixture(const std::string& name) {
+    return std::string(PARTBASE_SOURCE_DIR) + "/tests/bom/fixtures/" + name;
+}
 
 struct ExpectedLine {
     std::string references;
@@ -34,22 +36,20 @@ void expectLines(const BomReadResult& result, const std::vector<ExpectedLine>& e
 }
 
 TEST(KicadSchematic, FlatSheetSkipsPowerExcludedAndUnpopulatedAndCountsUnitsOnce) {
-    expectLines(readKicadSchematic(fixture("amplifier.kicad_sch")),
-                {
-                    {"C1", "100n", "Capacitor_SMD:C_0805", 1},
-                    {"R1, R2", "10k", "Resistor_SMD:R_0805", 2},
-                    {"U1", "LM358", "Package_DIP:DIP-8", 1},
-                });
+    expectLines(readKicadSchematic(fixture("amplifier.kicad_sch")), {
+                                                                        {"C1", "100n", "Capacitor_SMD:C_0805", 1},
+                                                                        {"R1, R2", "10k", "Resistor_SMD:R_0805", 2},
+                                                                        {"U1", "LM358", "Package_DIP:DIP-8", 1},
+                                                                    });
 }
 
 TEST(KicadSchematic, SheetPlacedTwiceGivesItsPartsUnderEachPlacementsReferences) {
-    expectLines(readKicadSchematic(fixture("stereo.kicad_sch")),
-                {
-                    {"C101, C201", "100n", "Capacitor_SMD:C_0603", 2},
-                    {"J1", "Conn_01x03", "", 1},
-                    {"Q101, Q201", "КТ315Б", "", 2},
-                    {"R101, R201", "4k7", "Resistor_SMD:R_0603", 2},
-                });
+    expectLines(readKicadSchematic(fixture("stereo.kicad_sch")), {
+                                                                     {"C101, C201", "100n", "Capacitor_SMD:C_0603", 2},
+                                                                     {"J1", "Conn_01x03", "", 1},
+                                                                     {"Q101, Q201", "КТ315Б", "", 2},
+                                                                     {"R101, R201", "4k7", "Resistor_SMD:R_0603", 2},
+                                                                 });
 }
 
 TEST(KicadSchematic, WithoutInstancesEachPlacementStillCountsItsPartOnce) {
@@ -59,11 +59,10 @@ TEST(KicadSchematic, WithoutInstancesEachPlacementStillCountsItsPartOnce) {
 }
 
 TEST(KicadSchematic, OlderFilesKeepTheReferencesInTheRootsInstanceList) {
-    expectLines(readKicadSchematic(fixture("clock6.kicad_sch")),
-                {
-                    {"DD1, DD2", "К176ИЕ5", "", 2},
-                    {"Y1", "32768", "", 1},
-                });
+    expectLines(readKicadSchematic(fixture("clock6.kicad_sch")), {
+                                                                     {"DD1, DD2", "К176ИЕ5", "", 2},
+                                                                     {"Y1", "32768", "", 1},
+                                                                 });
 }
 
 TEST(KicadSchematic, UnreadableFilesNameTheFileAndTheFault) {

@@ -12,7 +12,9 @@
 
 namespace {
 
-std::string fixture(const std::string& name) { return std::string(PARTBASE_SOURCE_DIR) + "/tests/bom/fixtures/" + name; }
+std::string fixture(const std::string& name) {
+    return std::string(PARTBASE_SOURCE_DIR) + "/tests/bom/fixtures/" + name;
+}
 
 struct ExpectedCheck {
     LineStatus status;

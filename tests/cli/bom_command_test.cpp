@@ -23,7 +23,9 @@
 
 namespace {
 
-std::string fixture(const std::string& name) { return std::string(PARTBASE_SOURCE_DIR) + "/tests/bom/fixtures/" + name; }
+std::string fixture(const std::string& name) {
+    return std::string(PARTBASE_SOURCE_DIR) + "/tests/bom/fixtures/" + name;
+}
 
 std::string fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
