@@ -22,6 +22,9 @@
 namespace {
 
 constexpr int maxSheetDepth = 32;
+// Placements of sheets in all: sheets placed several times at every level would
+// otherwise multiply without bound.
+constexpr int maxSheetPlacements = 10000;
 
 struct PlacedPart {
     std::string reference;
@@ -43,6 +46,7 @@ struct Walk {
     std::map<std::string, std::unique_ptr<SexprNode>> files;  // parsed sheet files by path
     std::map<std::string, OldInstance> oldInstances;          // KiCad 6, by path
     std::vector<PlacedPart> parts;
+    int placements = 0;
     BomReadResult result;
 
     bool fail(const std::string& file, int line, std::string error, int systemError = 0) {
@@ -118,6 +122,9 @@ void readOldInstances(const SexprNode& root, Walk& walk) {
 bool walkSheet(const std::string& file, const std::string& sheetPath, const std::string& oldPath,
                const std::string& rootUuid, int depth, Walk& walk) {
     if (depth > maxSheetDepth) return walk.fail(file, 0, "листы вложены слишком глубоко (лист вложен сам в себя?)");
+    if (++walk.placements > maxSheetPlacements) {
+        return walk.fail(file, 0, "листов больше " + std::to_string(maxSheetPlacements));
+    }
     const SexprNode* sheet = walk.load(file);
     if (sheet == nullptr) return false;
     const std::filesystem::path folder = std::filesystem::path(file).parent_path();

@@ -41,7 +41,7 @@ long countReferences(std::string_view references) {
     std::size_t at = 0;
     while ((at = references.find_first_not_of(separators, at)) != std::string_view::npos) {
         const std::size_t end = std::min(references.find_first_of(separators, at), references.size());
-        count += countItem(references.substr(at, end - at));
+        count = std::min(count + countItem(references.substr(at, end - at)), maxReferenceCount);
         at = end;
     }
     return count;

@@ -4,6 +4,9 @@
 
 #include <string_view>
 
+// No list names more parts than this, however long its runs.
+constexpr long maxReferenceCount = 1000000000;
+
 // How many parts the list names; a run R1-R4 names four.
 long countReferences(std::string_view references);
 

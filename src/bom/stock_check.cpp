@@ -58,8 +58,11 @@ std::vector<RecordKey> recordKeys(const PartTable& table) {
 }
 
 // The code page 866 form of a text of the bill: µ and Ω spelt as the value reading
-// knows them, any other character the code page lacks read as a blank.
+// knows them, any other character the code page lacks (or a broken one) a blank.
 std::string matchingText(std::string_view utf8) {
+    // Matching reads no more than a field of the record holds; a longer text is cut,
+    // so a hostile file's huge field costs no more than a short one.
+    utf8 = utf8.substr(0, 2 * Text::capacity());
     struct Sign {
         std::string_view utf8;
         std::string_view spelling;

@@ -85,6 +85,18 @@ TEST(KicadSchematic, UnreadableFilesNameTheFileAndTheFault) {
     EXPECT_FALSE(selfPlaced.ok);
     EXPECT_NE(selfPlaced.error.find("вложены слишком глубоко"), std::string::npos) << selfPlaced.error;
 
+    // Each level places the next twice: 2^20 placements if nothing stopped it.
+    for (int level = 0; level < 20; ++level) {
+        const std::string next = "level" + std::to_string(level + 1) + ".kicad_sch";
+        std::ofstream(folder.file("level" + std::to_string(level) + ".kicad_sch"))
+            << "(kicad_sch (uuid \"l\") (sheet (uuid \"a\") (property \"Sheetfile\" \"" << next
+            << "\")) (sheet (uuid \"b\") (property \"Sheetfile\" \"" << next << "\")))";
+    }
+    std::ofstream(folder.file("level20.kicad_sch")) << "(kicad_sch (uuid \"l\"))";
+    const BomReadResult doubling = readKicadSchematic(folder.file("level0.kicad_sch"));
+    EXPECT_FALSE(doubling.ok);
+    EXPECT_NE(doubling.error.find("листов больше"), std::string::npos) << doubling.error;
+
     std::ofstream(folder.file("other.kicad_sch")) << "(kicad_pcb (version 20231120))";
     const BomReadResult board = readKicadSchematic(folder.file("other.kicad_sch"));
     EXPECT_FALSE(board.ok);

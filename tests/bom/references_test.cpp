@@ -26,6 +26,7 @@ const CountCase CountCases[] = {
     {" J1 ", 1, "J1"},
     {"", 0, ""},
     {" , ", 0, ""},
+    {"R1-R999999999, R1-R999999999", maxReferenceCount, "R1"},
 };
 
 TEST(References, CountsListsAndRuns) {
