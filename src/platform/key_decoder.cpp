@@ -38,6 +38,8 @@ struct UserSequence {
 struct DecoderState {
     bool linuxConsole = false;
     EscapeReading escapes = EscapeReading::altPrefix;
+    KeypadDigits keypadDigits = KeypadDigits::digits;
+    bool (*numLockOn)() = nullptr;
     std::vector<UserSequence> userSequences;
     std::string held;           // bytes not yet decoded
     std::uint16_t buttons = 0;  // mouse buttons held, as the reports left them
@@ -310,12 +312,13 @@ void actCsi(DecoderState& s, const Sequence& seq, std::vector<Decoded>& out, uns
     }
 }
 
-// The digit, with the key it is with Num Lock off for the back end to choose.
-void emitKeypadDigit(std::vector<Decoded>& out, const KeypadDigitKey& k, unsigned modifiers) {
-    KeyCode digit = keyWordFor(k.digit, modifiers);
-    if (digit == 0) return;
-    emitKey(out, digit, (modifiers & modifier::shift) != 0);
-    out.back().numLockOff = keyWordFor(k.numLockOff, modifiers);
+// The digit, or the key it is with Num Lock off, as the terminal means it.
+void emitKeypadDigit(const DecoderState& s, std::vector<Decoded>& out, const KeypadDigitKey& k, unsigned modifiers) {
+    const bool navigation = s.keypadDigits == KeypadDigits::navigation ||
+                            (s.keypadDigits == KeypadDigits::numLockLed && s.numLockOn != nullptr && !s.numLockOn());
+    const KeyCode word = keyWordFor(navigation ? k.numLockOff : k.digit, modifiers);
+    if (word == 0) return;
+    emitKey(out, word, (modifiers & modifier::shift) != 0);
 }
 
 void actSs3(const DecoderState& s, const Sequence& seq, std::vector<Decoded>& out, unsigned prefix) {
@@ -327,7 +330,7 @@ void actSs3(const DecoderState& s, const Sequence& seq, std::vector<Decoded>& ou
     if (const TableKey* k = findSs3Key(seq.final, s.linuxConsole))
         emitTableKey(out, *k, modifiers);
     else if (const KeypadDigitKey* digit = findKeypadDigitKey(seq.final))
-        emitKeypadDigit(out, *digit, modifiers);
+        emitKeypadDigit(s, out, *digit, modifiers);
 }
 
 void actSequence(DecoderState& s, const Sequence& seq, std::vector<Decoded>& out, bool altPrefix) {
@@ -574,9 +577,12 @@ KeyDecoder::KeyDecoder(KeyDecoder&&) noexcept = default;
 KeyDecoder& KeyDecoder::operator=(KeyDecoder&&) noexcept = default;
 KeyDecoder::~KeyDecoder() = default;
 
-KeyDecoder::KeyDecoder(bool linuxConsole, EscapeReading escapes) : impl_(std::make_unique<Impl>()) {
+KeyDecoder::KeyDecoder(bool linuxConsole, EscapeReading escapes, KeypadDigits keypadDigits, bool (*numLockOn)())
+    : impl_(std::make_unique<Impl>()) {
     impl_->state.linuxConsole = linuxConsole;
     impl_->state.escapes = escapes;
+    impl_->state.keypadDigits = keypadDigits;
+    impl_->state.numLockOn = numLockOn;
 }
 
 void KeyDecoder::addSequence(std::string bytes, KeyCode key, bool shift) {

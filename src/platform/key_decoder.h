@@ -7,6 +7,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,10 +25,13 @@ enum class DecodedKind {
 struct Decoded {
     DecodedKind kind = DecodedKind::event;
     InputEvent event{};
-    // An application keypad digit or point, whose event types it, carries the key
-    // it is with Num Lock off (0 for the keypad 5, no key then): the terminal's
-    // family, and on the Linux console the Num Lock LED, tell which is meant.
-    std::optional<KeyCode> numLockOff;
+};
+
+// What the application keypad's digits and point (ESC O p..y, ESC O n) are.
+enum class KeypadDigits : std::uint8_t {
+    digits,      // xterm with mode 1035 off sends them with Num Lock on, VTE likewise
+    navigation,  // rxvt sends them with Num Lock off only (on, the keypad types plain digits)
+    numLockLed,  // the Linux console sends them whatever Num Lock is: its LED tells
 };
 
 // What an ESC before something other than a sequence's [ or O is.
@@ -44,8 +48,11 @@ constexpr std::chrono::milliseconds pasteStall{1000};
 class KeyDecoder {
 public:
     // linuxConsole: the Linux console's application keypad forms (ESC O S, ESC O R,
-    // ESC O Q) are keypad keys there, not F4, F3, F2.
-    explicit KeyDecoder(bool linuxConsole = false, EscapeReading escapes = EscapeReading::altPrefix);
+    // ESC O Q) are keypad keys there, not F4, F3, F2. keypadDigits: what the keypad's
+    // digit forms are; a digit is its key with Num Lock off (the keypad 5 no key then)
+    // for navigation, and for numLockLed when numLockOn() says the LED is off.
+    explicit KeyDecoder(bool linuxConsole = false, EscapeReading escapes = EscapeReading::altPrefix,
+                        KeypadDigits keypadDigits = KeypadDigits::digits, bool (*numLockOn)() = nullptr);
     // Move-only: the held bytes and buttons belong to one input.
     KeyDecoder(KeyDecoder&&) noexcept;
     KeyDecoder& operator=(KeyDecoder&&) noexcept;

@@ -278,7 +278,7 @@ void TerminalConsole::Impl::start() {
     glyphs = glyphTable();
     note = smallTerminalNote();
 
-    decoder = KeyDecoder(profile.linuxConsole, profile.escapes);
+    decoder = KeyDecoder(profile.linuxConsole, profile.escapes, profile.keypadDigits, linuxNumLockOn);
     addTerminfoKeys(decoder, profile);
     if (profile.linuxConsole && linuxHeldModifiers()) {
         shiftStateReadable = true;
@@ -444,14 +444,11 @@ bool TerminalConsole::Impl::wanted(const InputEvent& event) const {
     return shown || (event.mouse.buttons == 0 && event.mouse.wheel == 0);
 }
 
-// A keypad digit becomes the key the terminal means before the Linux console's
-// modifiers apply, so Ctrl+keypad 4 with Num Lock off is Ctrl+Left.
+// The decoder has made a keypad digit the key the terminal means, so the Linux
+// console's modifiers apply to that key: Ctrl+keypad 4 with Num Lock off is Ctrl+Left.
 void TerminalConsole::Impl::queueDecoded(std::vector<Decoded>& decoded) {
     for (Decoded& d : decoded) {
-        if (d.kind == DecodedKind::event) {
-            if (!settleKeypadDigit(d, profile.keypadDigits, linuxNumLockOn)) continue;
-            addLinuxModifiers(d.event);
-        }
+        if (d.kind == DecodedKind::event) addLinuxModifiers(d.event);
         queue.push_back(std::move(d));
     }
 }

@@ -82,16 +82,6 @@ std::string emergencyReset(const TerminalProfile& profile) {
     return s;
 }
 
-bool settleKeypadDigit(Decoded& decoded, KeypadDigits meaning, bool (*numLockOn)()) {
-    if (!decoded.numLockOff) return true;
-    KeyCode numLockOff = *decoded.numLockOff;
-    decoded.numLockOff.reset();
-    bool navigation = meaning == KeypadDigits::navigation || (meaning == KeypadDigits::numLockLed && !numLockOn());
-    if (!navigation) return true;
-    decoded.event.key = numLockOff;
-    return numLockOff != 0;
-}
-
 std::string withoutPadding(std::string_view text) {
     std::string out;
     std::size_t i = 0;

@@ -24,13 +24,6 @@ struct TerminfoStrings {
     std::string mouseKey;       // kmous: the terminal reports the mouse
 };
 
-// What the application keypad's digits and point (ESC O p..y, ESC O n) are.
-enum class KeypadDigits : std::uint8_t {
-    digits,      // xterm with mode 1035 off sends them with Num Lock on, VTE likewise
-    navigation,  // rxvt sends them with Num Lock off only (on, the keypad types plain digits)
-    numLockLed,  // the Linux console sends them whatever Num Lock is: its LED tells
-};
-
 // What the surroundings tell about the terminal besides TERM.
 struct TerminalPlace {
     // GNU screen (STY set, TMUX not): while the program has mouse reporting on,
@@ -68,12 +61,6 @@ std::string mouseReporting(bool on);
 // Everything a crash must undo, for a signal handler to write as it is: mouse
 // off, leaveModes, attributes off, the cursor shown, the alternate screen left.
 std::string emergencyReset(const TerminalProfile& profile);
-
-// Gives a decoded keypad digit the meaning it has on the terminal: the digit, or
-// its key with Num Lock off, numLockOn being asked only for numLockLed. Other
-// items stay as they are. False when the item is no key at all (the keypad 5 as
-// a navigation key).
-bool settleKeypadDigit(Decoded& decoded, KeypadDigits meaning, bool (*numLockOn)());
 
 // A terminfo string without its padding delays ($<5>, $<2*/>).
 std::string withoutPadding(std::string_view terminfoString);

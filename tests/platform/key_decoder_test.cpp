@@ -30,7 +30,7 @@ std::string describe(const Decoded& d) {
     std::string shift = e.shift ? " shift" : "";
     switch (e.kind) {
     case InputKind::key:
-        return "key " + hex4(e.key) + shift + (d.numLockOff ? " or " + hex4(*d.numLockOff) : "");
+        return "key " + hex4(e.key) + shift;
     case InputKind::mouse:
         return "mouse " + std::to_string(e.mouse.column) + "," + std::to_string(e.mouse.row) + " buttons " +
                std::to_string(e.mouse.buttons) + " wheel " + std::to_string(e.mouse.wheel) + shift;
@@ -46,8 +46,6 @@ std::string describe(const Decoded& d) {
 
 std::string key(KeyCode k) { return "key " + hex4(k); }
 std::string shifted(KeyCode k) { return "key " + hex4(k) + " shift"; }
-// An application keypad digit: the digit, or the key it is with Num Lock off.
-std::string keypad(KeyCode digit, KeyCode numLockOff) { return "key " + hex4(digit) + " or " + hex4(numLockOff); }
 std::string mouse(int column, int row, int buttons, int wheel = 0, bool shift = false) {
     Decoded d;
     d.event.kind = InputKind::mouse;
@@ -76,6 +74,7 @@ struct Case {
     std::vector<std::string> expected;
     bool linuxConsole = false;
     EscapeReading escapes = EscapeReading::altPrefix;
+    KeypadDigits keypadDigits = KeypadDigits::digits;
 };
 
 class Utf8Locale : public ::testing::Test {
@@ -90,13 +89,13 @@ protected:
     // nothing waiting.
     static void check(const Case& c) {
         SCOPED_TRACE(c.name);
-        KeyDecoder whole(c.linuxConsole, c.escapes);
+        KeyDecoder whole(c.linuxConsole, c.escapes, c.keypadDigits);
         std::vector<Decoded> out;
         whole.feed(c.bytes, out);
         EXPECT_EQ(describeAll(out), c.expected) << "fed whole";
         EXPECT_FALSE(whole.pending());
 
-        KeyDecoder split(c.linuxConsole, c.escapes);
+        KeyDecoder split(c.linuxConsole, c.escapes, c.keypadDigits);
         out.clear();
         for (char b : c.bytes) split.feed(std::string_view(&b, 1), out);
         EXPECT_EQ(describeAll(out), c.expected) << "fed byte by byte";
@@ -176,19 +175,26 @@ const Case keyCases[] = {
     {"keypad minus", "\x1bOm", {key(0x4A2D)}},
     {"keypad star", "\x1bOj", {key(0x372A)}},
     {"keypad plus types", "\x1bOk", {key(0x002B)}},
-    // The keypad's digits and point: each with the key it is with Num Lock off,
-    // for the back end, which knows which of the two the terminal means.
-    {"keypad 0: never the paste word", "\x1bOp", {keypad(0x0030, 0x5200)}},
-    {"keypad 1", "\x1bOq", {keypad(0x0031, 0x4F00)}},
-    {"keypad 2", "\x1bOr", {keypad(0x0032, 0x5000)}},
-    {"keypad 3", "\x1bOs", {keypad(0x0033, 0x5100)}},
-    {"keypad 4", "\x1bOt", {keypad(0x0034, 0x4B00)}},
-    {"keypad 5: no key with Num Lock off", "\x1bOu", {keypad(0x0035, 0x0000)}},
-    {"keypad 6", "\x1bOv", {keypad(0x0036, 0x4D00)}},
-    {"keypad 7", "\x1bOw", {keypad(0x0037, 0x4700)}},
-    {"keypad 8", "\x1bOx", {keypad(0x0038, 0x4800)}},
-    {"keypad 9", "\x1bOy", {keypad(0x0039, 0x4900)}},
-    {"keypad point", "\x1bOn", {keypad(0x002E, 0x5300)}},
+    // The keypad's digits and point: the digits, or where the terminal sends them
+    // with Num Lock off only, the keys they are then.
+    {"keypad 0: never the paste word", "\x1bOp", {key(0x0030)}},
+    {"keypad 1", "\x1bOq", {key(0x0031)}},
+    {"keypad 2", "\x1bOr", {key(0x0032)}},
+    {"keypad 3", "\x1bOs", {key(0x0033)}},
+    {"keypad 4", "\x1bOt", {key(0x0034)}},
+    {"keypad 5", "\x1bOu", {key(0x0035)}},
+    {"keypad 6", "\x1bOv", {key(0x0036)}},
+    {"keypad 7", "\x1bOw", {key(0x0037)}},
+    {"keypad 8", "\x1bOx", {key(0x0038)}},
+    {"keypad 9", "\x1bOy", {key(0x0039)}},
+    {"keypad point", "\x1bOn", {key(0x002E)}},
+    {"keypad 0 with Num Lock off: Ins", "\x1bOp", {key(0x5200)}, false, EscapeReading::altPrefix,
+     KeypadDigits::navigation},
+    {"keypad 5 with Num Lock off: no key", "\x1bOu", {}, false, EscapeReading::altPrefix, KeypadDigits::navigation},
+    {"keypad 8 with Num Lock off: Up", "\x1bOx", {key(0x4800)}, false, EscapeReading::altPrefix,
+     KeypadDigits::navigation},
+    {"keypad point with Num Lock off: Del", "\x1bOn", {key(0x5300)}, false, EscapeReading::altPrefix,
+     KeypadDigits::navigation},
     {"Alt+keypad 8: nothing", "\x1b\x1bOx", {}},
     {"xterm keypad comma", "\x1bOl", {key(0x002C)}},
 
@@ -244,7 +250,7 @@ const Case keyCases[] = {
     {"Esc then kitty Esc", "\x1b\x1b[27u", {key(0x011B), key(0x011B)}},
     {"Esc then a mouse report", "\x1b\x1b[<0;5;3M", {key(0x011B), mouse(4, 2, 1)}},
     {"Esc then a paste", "\x1b\x1b[200~ab\x1b[201~", {key(0x011B), paste("ab")}},
-    {"rxvt app keypad 8", "\x1bOx", {keypad(0x0038, 0x4800)}},
+    {"rxvt app keypad 8", "\x1bOx", {key(0x4800)}, false, EscapeReading::altPrefix, KeypadDigits::navigation},
 
     // Under GNU screen an ESC is an Esc of its own whatever follows: screen hands
     // it on together with the next key.
@@ -277,9 +283,9 @@ const Case keyCases[] = {
     {"linux keypad slash types", "\x1bOQ", {key(0x002F)}, true},
     {"linux keypad plus types", "\x1bOl", {key(0x002B)}, true},
     {"linux keypad Enter", "\x1bOM", {key(0xE00D)}, true},
-    {"linux keypad 0", "\x1bOp", {keypad(0x0030, 0x5200)}, true},
-    {"linux keypad 1", "\x1bOq", {keypad(0x0031, 0x4F00)}, true},
-    {"linux keypad point", "\x1bOn", {keypad(0x002E, 0x5300)}, true},
+    {"linux keypad 0", "\x1bOp", {key(0x0030)}, true},
+    {"linux keypad 1", "\x1bOq", {key(0x0031)}, true},
+    {"linux keypad point", "\x1bOn", {key(0x002E)}, true},
     {"linux Num Lock in keypad mode: nothing", "\x1bOP", {}, true},
 
     // tmux and screen.

@@ -90,11 +90,10 @@ TEST(LinuxConsoleTest, HeldModifiersApplyToTheKeypadNavigationKeys) {
     const std::vector<KeyWords> keys = linuxUnmodifiedKeys();
     const TerminalProfile profile = terminalProfile("linux", {}, {.gnuScreen = false, .virtualConsole = true});
     for (const KeypadHeldCase& c : cases) {
-        KeyDecoder decoder(true);
+        KeyDecoder decoder(true, profile.escapes, profile.keypadDigits, c.numLockOn);
         std::vector<Decoded> out;
         decoder.feed(c.bytes, out);
         ASSERT_EQ(out.size(), 1u) << c.bytes + 1;
-        ASSERT_TRUE(settleKeypadDigit(out[0], profile.keypadDigits, c.numLockOn)) << c.bytes + 1;
         addHeldModifiers(out[0].event, keys, c.modifiers);
         EXPECT_EQ(out[0].event.key, c.expected) << std::hex << c.bytes + 1 << " with " << c.modifiers;
         EXPECT_EQ(out[0].event.shift, c.shift) << c.bytes + 1 << " with " << c.modifiers;

@@ -224,13 +224,11 @@ bool numLockNotAsked() {
 
 // The keys the back end hands on for bytes from a terminal of the profile.
 std::vector<KeyCode> settledKeys(const TerminalProfile& profile, std::string_view bytes, bool (*numLockOn)()) {
-    KeyDecoder decoder(profile.linuxConsole);
+    KeyDecoder decoder(profile.linuxConsole, profile.escapes, profile.keypadDigits, numLockOn);
     std::vector<Decoded> out;
     decoder.feed(bytes, out);
     std::vector<KeyCode> keys;
-    for (Decoded& d : out) {
-        if (settleKeypadDigit(d, profile.keypadDigits, numLockOn)) keys.push_back(d.event.key);
-    }
+    for (const Decoded& d : out) keys.push_back(d.event.key);
     return keys;
 }
 
