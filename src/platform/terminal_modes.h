@@ -27,9 +27,9 @@ struct TerminfoStrings {
 // What the surroundings tell about the terminal besides TERM.
 struct TerminalPlace {
     // GNU screen (STY set, TMUX not): while the program has mouse reporting on,
-    // screen holds a lone ESC back until the next key and sends the two together,
-    // and without it, too, an Esc and a key pressed within its maptimeout come
-    // as one piece.
+    // screen holds a lone ESC back until the next key and sends the two together;
+    // with reporting off, an Esc and a key pressed within screen's maptimeout
+    // (300 ms) still come as one piece.
     bool gnuScreen = false;
     bool virtualConsole = false;  // standard input is a Linux virtual console
 };
