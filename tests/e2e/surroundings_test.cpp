@@ -164,7 +164,8 @@ TEST_F(ProgramTest, UnderGnuScreenEscAsksAtOnceAndEscThenF2IsNoMerge) {
     fs::create_directory(sockets);
     fs::permissions(sockets, fs::perms::owner_all, fs::perm_options::replace);
     const std::string config = screenFolder.file("screenrc");
-    std::ofstream(config) << "startup_message off\ndeflogin off\nvbell off\n";
+    // autodetach off: a test that ends early takes the session with it.
+    std::ofstream(config) << "startup_message off\ndeflogin off\nvbell off\nautodetach off\n";
     pty.start({"screen", "-c", config, PARTBASE_BINARY}, dir.string(), {{"SCREENDIR", sockets}});
     ASSERT_TRUE(pty.waitForText("0 / 300")) << pty.screenText();
     pty.settle();
