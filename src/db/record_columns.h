@@ -27,7 +27,7 @@ constexpr int lastRecordColumn = 6;
 
 // Indexed by column - 1. The quantity is edited as up to five digits and shown in
 // a column of three.
-inline constexpr std::array<RecordColumn, lastRecordColumn> recordColumns{{
+inline constexpr std::array<RecordColumn, lastRecordColumn> RecordColumns{{
     {RecordField::name, "Название"_cp866, "Название детали"_cp866, 20, true, true},
     {RecordField::nominal, "Номинал"_cp866, "Номинал"_cp866, 10, true, true},
     {RecordField::brand, "Марка"_cp866, "Марка/Тип"_cp866, 15, true, true},
@@ -37,7 +37,7 @@ inline constexpr std::array<RecordColumn, lastRecordColumn> recordColumns{{
 }};
 
 // column is 1..6.
-constexpr const RecordColumn& recordColumn(int column) { return recordColumns[static_cast<std::size_t>(column - 1)]; }
+constexpr const RecordColumn& recordColumn(int column) { return RecordColumns[static_cast<std::size_t>(column - 1)]; }
 
 // The text of a text field; empty for the quantity, which is a number.
 inline std::string_view fieldText(const PartRecord& record, RecordField field) {

@@ -13,7 +13,7 @@ struct ErrorPhrase {
     std::string_view phrase;
 };
 
-constexpr ErrorPhrase errorPhrases[] = {
+constexpr ErrorPhrase ErrorPhrases[] = {
     {ENOENT, "нет такого файла"_cp866},
     {ENOTDIR, "неверный путь"_cp866},
     {EACCES, "нет прав доступа"_cp866},
@@ -40,7 +40,7 @@ constexpr std::string_view otherError = "ошибка "_cp866;
 }  // namespace
 
 std::string systemErrorPhrase(int error) {
-    for (const ErrorPhrase& entry : errorPhrases) {
+    for (const ErrorPhrase& entry : ErrorPhrases) {
         if (entry.error == error) return std::string(entry.phrase);
     }
     return std::string(otherError) + std::to_string(error);

@@ -13,7 +13,7 @@ struct HelpLine {
     std::string_view description;
 };
 
-constexpr std::array<HelpLine, 16> helpLines{{
+constexpr std::array<HelpLine, 16> HelpLines{{
     {Command::up, Command::down, "строка вверх / вниз (с Shift - сдвинуть запись)"_cp866},
     {Command::pageUp, Command::pageDown, "страница вверх / вниз"_cp866},
     {Command::firstRecord, Command::firstRecord, "в начало таблицы"_cp866},
@@ -79,7 +79,7 @@ void drawHelp(TextScreen& screen) {
     screen.setAttribute(titleAttr);
     screen.write(" Клавиши partbase                            любая клавиша - назад к таблице "_cp866);
     int row = 2;
-    for (const HelpLine& line : helpLines) {
+    for (const HelpLine& line : HelpLines) {
         std::string keys = keyNamesFor(line.first);
         if (line.second != line.first) keys += " / " + keyNamesFor(line.second);
         writeLine(screen, row++, keys, line.description);

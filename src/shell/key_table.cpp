@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::array<KeyBinding, 29> bindings{{
+constexpr std::array<KeyBinding, 29> KeyBindings{{
     {key::ctrlPgUp, Command::firstRecord, "Ctrl+PgUp"},
     {key::shiftTab, Command::sortByFields, "Shift+Tab"},
     {key::tab, Command::sortByColumn, "Tab"},
@@ -41,7 +41,7 @@ constexpr std::array<KeyBinding, 29> bindings{{
     {typedChar('?'), Command::help, "?", true},
 }};
 
-constexpr std::array<SecondKey, 7> seconds{{
+constexpr std::array<SecondKey, 7> SecondKeys{{
     {key::ctrlPgUp, "Ctrl+Home"},
     {key::ctrlIns, "Alt+Ins"},
     {key::paste, "Ctrl+V"},
@@ -53,8 +53,8 @@ constexpr std::array<SecondKey, 7> seconds{{
 
 }  // namespace
 
-std::span<const KeyBinding> keyTable() { return bindings; }
-std::span<const SecondKey> secondKeys() { return seconds; }
+std::span<const KeyBinding> keyTable() { return KeyBindings; }
+std::span<const SecondKey> secondKeys() { return SecondKeys; }
 
 const KeyBinding* findBinding(KeyCode key) {
     for (const KeyBinding& b : keyTable())

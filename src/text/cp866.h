@@ -12,7 +12,7 @@
 namespace cp866_detail {
 
 // clang-format off
-inline constexpr std::array<char32_t, 256> glyphs = {
+inline constexpr std::array<char32_t, 256> Glyphs = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 00
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  // 08
     0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,  // 10
@@ -58,9 +58,9 @@ struct ReverseEntry {
 inline constexpr auto reverseTable = [] {
     std::array<ReverseEntry, 32 + 1 + 128> entries{};
     std::size_t n = 0;
-    for (int b = 0x01; b <= 0x1F; ++b) entries[n++] = {glyphs[b], static_cast<std::uint8_t>(b)};
-    entries[n++] = {glyphs[0x7F], 0x7F};
-    for (int b = 0x80; b <= 0xFF; ++b) entries[n++] = {glyphs[b], static_cast<std::uint8_t>(b)};
+    for (int b = 0x01; b <= 0x1F; ++b) entries[n++] = {Glyphs[b], static_cast<std::uint8_t>(b)};
+    entries[n++] = {Glyphs[0x7F], 0x7F};
+    for (int b = 0x80; b <= 0xFF; ++b) entries[n++] = {Glyphs[b], static_cast<std::uint8_t>(b)};
     std::sort(entries.begin(), entries.end(), [](const ReverseEntry& a, const ReverseEntry& b) { return a.ch < b.ch; });
     return entries;
 }();
@@ -73,7 +73,7 @@ static_assert(std::adjacent_find(reverseTable.begin(), reverseTable.end(),
 }  // namespace cp866_detail
 
 // The glyph the PC shows for a byte.
-constexpr char32_t cp866ToUnicode(std::uint8_t byte) { return cp866_detail::glyphs[byte]; }
+constexpr char32_t cp866ToUnicode(std::uint8_t byte) { return cp866_detail::Glyphs[byte]; }
 
 // The code page 866 byte for a character, or -1 when it has none. ASCII (controls
 // included) is itself; the PC graphics come back to 0x01-0x1F and 0x7F.

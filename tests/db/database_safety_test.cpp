@@ -49,7 +49,7 @@ struct OddFile {
     std::function<void(const ScratchFolder&)> make;
 };
 
-const OddFile oddFiles[] = {
+const OddFile OddFiles[] = {
     {"pipe", false, [](const ScratchFolder& f) { ASSERT_EQ(::mkfifo(f.file("partbase.dat").c_str(), 0666), 0); }},
     {"link to a pipe", false,
      [](const ScratchFolder& f) {
@@ -80,7 +80,7 @@ std::vector<std::string> describe(const ScratchFolder& folder) {
 
 TEST(OddDatabaseFile, LoadStopsAndSaveRefusesTouchingNothing) {
     int ran = 0;
-    for (const OddFile& odd : oddFiles) {
+    for (const OddFile& odd : OddFiles) {
         if (odd.needsRoot && !runningAsRoot()) continue;
         ++ran;
         ScratchFolder folder;

@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // What a folder may include: whole folders ("db") or single headers ("platform/clock.h").
-const std::map<std::string, std::vector<std::string>, std::less<>> allowedIncludes = {
+const std::map<std::string, std::vector<std::string>, std::less<>> AllowedIncludes = {
     {"text", {}},
     {"db", {"text"}},
     {"order", {"db", "text"}},
@@ -36,8 +36,8 @@ const std::map<std::string, std::vector<std::string>, std::less<>> allowedInclud
 
 // Why folder may not include header ("" when it may).
 std::string includeFault(std::string_view folder, std::string_view header) {
-    const auto rule = allowedIncludes.find(folder);
-    if (rule == allowedIncludes.end())
+    const auto rule = AllowedIncludes.find(folder);
+    if (rule == AllowedIncludes.end())
         return "folder src/" + std::string(folder) + "/ has no row in the allowed-includes table: add its row";
     const auto slash = header.find('/');
     if (slash == std::string_view::npos) return "include \"" + std::string(header) + "\" names no folder";

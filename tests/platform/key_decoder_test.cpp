@@ -108,7 +108,7 @@ private:
 
 using KeyDecoderTable = Utf8Locale;
 
-const Case keyCases[] = {
+const Case KeyCases[] = {
     // xterm, VTE, konsole, tmux and kitty in normal cursor mode.
     {"Up", "\x1b[A", {key(0x4800)}},
     {"Down", "\x1b[B", {key(0x5000)}},
@@ -433,7 +433,7 @@ const Case keyCases[] = {
 };
 
 TEST_F(KeyDecoderTable, EveryRow) {
-    for (const Case& c : keyCases) check(c);
+    for (const Case& c : KeyCases) check(c);
 }
 
 // The words the Linux console's keypad and function keys give elsewhere: the same
