@@ -200,16 +200,16 @@ int runImport(const std::vector<std::string>& args, CliIo& io) {
     for (const ImportProblem& p : rows.problems) reportImportProblem(io, file, p);
     ImportCounts counts;
     const std::vector<bool> toAdd = recordsToAdd(*table, rows.records, counts);
-    if (rows.problems.empty() && table->count() + counts.added > maxRecords) {
-        reportProblem(io, "import",
-                      "в базе стало бы " + std::to_string(table->count() + counts.added) + " записей, а помещается " +
-                          std::to_string(maxRecords));
-        return cliExit::badUsage;
+    const int resultCount = table->count() + counts.added;
+    if (resultCount > maxRecords) {
+        reportProblem(
+            io, "import",
+            "в базе стало бы " + std::to_string(resultCount) + " записей, а помещается " + std::to_string(maxRecords));
     }
-    if (!rows.problems.empty()) {
+    if (!rows.problems.empty() || resultCount > maxRecords) {
         reportProblem(io, "import",
-                      "найдено ошибок: " + std::to_string(rows.problems.size()) + "; база " + inQuotes(database) +
-                          " не изменена");
+                      "найдено ошибок: " + std::to_string(rows.problems.size() + (resultCount > maxRecords)) +
+                          "; база " + inQuotes(database) + " не изменена");
         return cliExit::badUsage;
     }
     const std::string summary =
@@ -225,6 +225,7 @@ int runImport(const std::vector<std::string>& args, CliIo& io) {
             reportProblem(io, "import", cp866ToUtf8(saveFailureMessage(saved)));
             return cliExit::badUsage;
         }
+        if (saved.backupError != 0) io.err << "partbase import: " << cp866ToUtf8(saveBackupMessage(saved)) << '\n';
     }
     io.out << painted("Импорт", Colour::green, io.outColour) << ": " << summary << '\n';
     return cliExit::success;

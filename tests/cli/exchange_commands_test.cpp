@@ -176,6 +176,7 @@ TEST(ImportCommand, MoreThan9999RecordsAreRefused) {
     const CliRun r = run({"import", "-", db}, file);
     EXPECT_EQ(r.code, cliExit::badUsage);
     EXPECT_NE(r.err.find("в базе стало бы 10000 записей, а помещается 9999"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("не изменена"), std::string::npos) << r.err;
     EXPECT_EQ(contents(db), before);
     file.resize(file.rfind("R9997"));
     EXPECT_EQ(run({"import", "-", db}, file).code, 0);
