@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "bom/bom_csv.h"
 #include "bom/bom_file.h"
 #include "bom/inventory_fixture.h"
+#include "db/database_file.h"
 
 namespace {
 
@@ -123,7 +126,7 @@ struct MatchCase {
     std::vector<int> records;
 };
 
-TEST(StockCheck, PartNumbersAndValuesGiveWayToEachOther) {
+TEST(StockCheck, HowALineMeetsItsRecords) {
     const MatchCase cases[] = {
         // Reads as 1,914 nF on a line of no kind; no capacitor has it, the type name wins.
         {"Value,Qty\n1N914,2\n", {slot::diode914}},
@@ -134,6 +137,11 @@ TEST(StockCheck, PartNumbersAndValuesGiveWayToEachOther) {
         // Found as a type name only among records of the line's kind or of none.
         {"Reference,Value\nC1,1N914\n", {slot::diode914}},
         {"Reference,Value\nR1,LM358\n", {}},
+        // Signs the code page lacks: micro (both forms), ohm (both forms), plus-minus.
+        {"Reference,Value\nC1,1\u00B5F\n", {slot::c1u}},
+        {"Reference,Value\nC1,1\u03BCF\n", {slot::c1u}},
+        {"Reference,Value\nR1,10k\u03A9\n", {slot::r10k, slot::r10kLatin}},
+        {"Reference,Value\nR1,10k\u2126 \u00B15%\n", {slot::r10k, slot::r10kLatin}},
     };
     PartTable table;
     fillInventory(table);
@@ -146,6 +154,32 @@ TEST(StockCheck, PartNumbersAndValuesGiveWayToEachOther) {
         for (const RecordDraw& draw : check.lines[0].records) records.push_back(draw.record);
         EXPECT_EQ(records, c.records) << c.csv;
     }
+}
+
+TEST(StockCheck, LinesSharingRecordsTakeEachPartOnce) {
+    PartTable table;
+    fillInventory(table);
+    // The first line takes 45 of the 50 in A1; the second then finds B2 fuller.
+    const BomReadResult bom = readBomCsv("Value,Qty\n10\u043a,45\n10k,30\n", "bom.csv");
+    ASSERT_TRUE(bom.ok) << bom.error;
+    const StockCheck check = checkStock(bom.lines, table, 1);
+    ASSERT_TRUE(check.allInStock());
+    ASSERT_EQ(check.lines[1].records.size(), 2u);
+    EXPECT_EQ(check.lines[1].records[0].record, slot::r10kLatin);
+
+    const StampTime now{2026, 12, 25, 3};
+    takeStock(check, table, now);
+    EXPECT_EQ(table.at(slot::r10k).quantity(), 5);
+    EXPECT_EQ(table.at(slot::r10kLatin).quantity(), 0);
+    std::array<std::uint8_t, 4> stamped{};
+    stampRecord(stamped, 2026, 12, 25, 3);
+    EXPECT_EQ(table.at(slot::r10k).stamp, stamped);
+    EXPECT_EQ(table.at(slot::r10kLatin).stamp, stamped);
+    EXPECT_EQ(table.at(slot::c100n).stamp, (std::array<std::uint8_t, 4>{}));
+
+    // Taking more than is left of the two is short by the difference.
+    const StockCheck again = checkStock(readBomCsv("Value,Qty\n10k,6\n", "bom.csv").lines, table, 1);
+    EXPECT_EQ(again.lines[0].shortfall, 1);
 }
 
 }  // namespace
