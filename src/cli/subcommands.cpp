@@ -13,7 +13,7 @@ namespace {
 
 int runHelp(const std::vector<std::string>& args, CliIo& io);
 
-constexpr std::array<Subcommand, 4> subcommands{{
+constexpr std::array<Subcommand, 4> Subcommands{{
     {"help", "список команд или справка по одной: partbase help КОМАНДА", runHelp},
     {"export", "выгрузить базу в CSV: своя таблица без потерь, Part-DB или InvenTree", runExport},
     {"import", "добавить в базу детали из CSV (своего или выгрузки Part-DB)", runImport},
@@ -22,15 +22,15 @@ constexpr std::array<Subcommand, 4> subcommands{{
 
 const Subcommand* findSubcommand(std::string_view name) {
     const auto it =
-        std::find_if(subcommands.begin(), subcommands.end(), [&](const Subcommand& s) { return s.name == name; });
-    return it == subcommands.end() ? nullptr : &*it;
+        std::find_if(Subcommands.begin(), Subcommands.end(), [&](const Subcommand& s) { return s.name == name; });
+    return it == Subcommands.end() ? nullptr : &*it;
 }
 
 void listSubcommands(CliIo& io) {
     io.out << "Вызов: partbase [КОМАНДА [ПАРАМЕТРЫ]]\n"
               "Без команды открывает таблицу деталей partbase.dat в текущей папке.\n\n"
               "Команды:\n";
-    for (const Subcommand& s : subcommands) {
+    for (const Subcommand& s : Subcommands) {
         std::string name(s.name);
         name.resize(std::max<std::size_t>(name.size(), 8), ' ');
         io.out << "  " << painted(name, Colour::bold, io.outColour) << "  " << s.summary << '\n';
@@ -59,7 +59,7 @@ int runHelp(const std::vector<std::string>& args, CliIo& io) {
 
 }  // namespace
 
-std::span<const Subcommand> subcommandTable() { return subcommands; }
+std::span<const Subcommand> subcommandTable() { return Subcommands; }
 
 int runCli(const std::vector<std::string>& args, CliIo& io) {
     if (args.empty() || args.front() == "--help" || args.front() == "-h") return runHelp({}, io);

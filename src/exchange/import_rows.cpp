@@ -24,14 +24,14 @@ struct ColumnName {
     Field field;
 };
 
-constexpr ColumnName losslessNames[] = {
+constexpr ColumnName LosslessNames[] = {
     {"name", Field::name},         {"nominal", Field::nominal}, {"brand", Field::brand},
     {"quantity", Field::quantity}, {"comment", Field::comment}, {"box", Field::box},
     {"changed", Field::changed},   {"marked", Field::marked},
 };
 
 // Part-DB's import names and the ones its own export writes for the same fields.
-constexpr ColumnName partDbNames[] = {
+constexpr ColumnName PartDbNames[] = {
     {"name", Field::name},
     {"description", Field::nominal},
     {"manufacturer_product_number", Field::brand},
@@ -226,8 +226,8 @@ ImportedRows readImportRows(std::string_view fileText, ImportFormat format,
     const CsvRow& headerRow = table.rows.front();
     ColumnIndex columns;
     columns.fill(-1);
-    const auto names = format == ImportFormat::lossless ? std::span<const ColumnName>(losslessNames)
-                                                        : std::span<const ColumnName>(partDbNames);
+    const auto names = format == ImportFormat::lossless ? std::span<const ColumnName>(LosslessNames)
+                                                        : std::span<const ColumnName>(PartDbNames);
     for (std::size_t k = 0; k < headerRow.fields.size(); ++k) {
         const std::string header = lowerAscii(trimmed(headerRow.fields[k]));
         for (const ColumnName& c : names) {

@@ -7,7 +7,7 @@
 std::string exportPartDbCsv(const PartTable& table) {
     std::string out;
     out.reserve(static_cast<std::size_t>(table.count()) * 200 + 100);
-    appendCsvRow(out, partDbColumns, ';');
+    appendCsvRow(out, PartDbColumns, ';');
     for (int i = 0; i < table.count(); ++i) {
         const PartRecord& r = table.at(i);
         const std::string cells[] = {

@@ -9,7 +9,7 @@
 
 #include "db/part_table.h"
 
-inline constexpr std::array<std::string_view, 9> partDbColumns = {
+inline constexpr std::array<std::string_view, 9> PartDbColumns = {
     "name",     "category",       "description", "notes", "manufacturer_product_number", "storage_location",
     "quantity", "eda_info.value", "tags"};
 

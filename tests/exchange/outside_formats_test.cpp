@@ -56,7 +56,7 @@ TEST(PartDbFile, HeaderNamesAreOnesItsImportReads) {
     const std::string file = exportPartDbCsv(*sample());
     EXPECT_EQ(readCsv(file).delimiter, ';');
     for (const std::string& column : headerOf(file)) EXPECT_TRUE(documented.contains(column)) << column;
-    EXPECT_EQ(headerOf(file), std::vector<std::string>(partDbColumns.begin(), partDbColumns.end()));
+    EXPECT_EQ(headerOf(file), std::vector<std::string>(PartDbColumns.begin(), PartDbColumns.end()));
 }
 
 TEST(PartDbFile, RowsWritten) {
