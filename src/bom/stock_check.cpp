@@ -225,7 +225,7 @@ void markMatchedRecords(const StockCheck& check, PartTable& table) {
     }
 }
 
-void takeStock(const StockCheck& check, PartTable& table, const StampTime& now) {
+void takeStock(const StockCheck& check, PartTable& table, const DateHour& now) {
     for (const LineCheck& line : check.lines) {
         for (const RecordDraw& draw : line.records) {
             if (draw.taken == 0) continue;

@@ -16,6 +16,7 @@
 #include "bom/bom_line.h"
 #include "bom/part_kind.h"
 #include "db/part_table.h"
+#include "db/record_commands.h"
 
 struct RecordDraw {
     int record = 0;  // slot in the table
@@ -46,13 +47,6 @@ StockCheck checkStock(const std::vector<BomLine>& lines, const PartTable& table,
 // Marks exactly the records some line matched and clears every other mark.
 void markMatchedRecords(const StockCheck& check, PartTable& table);
 
-struct StampTime {
-    int year = 1980;
-    int month = 1;
-    int day = 1;
-    int hour = 0;
-};
-
 // Takes what each line draws out of its records and stamps each record it changes.
 // Only for a check where every line is in stock.
-void takeStock(const StockCheck& check, PartTable& table, const StampTime& now);
+void takeStock(const StockCheck& check, PartTable& table, const DateHour& now);

@@ -191,7 +191,7 @@ std::size_t recordsMatched(const StockCheck& check) {
     return static_cast<std::size_t>(std::unique(records.begin(), records.end()) - records.begin());
 }
 
-StampTime currentHour() {
+DateHour currentHour() {
     const std::time_t seconds = std::time(nullptr);
     std::tm local{};
     localtime_r(&seconds, &local);

@@ -167,7 +167,7 @@ TEST(StockCheck, LinesSharingRecordsTakeEachPartOnce) {
     ASSERT_EQ(check.lines[1].records.size(), 2u);
     EXPECT_EQ(check.lines[1].records[0].record, slot::r10kLatin);
 
-    const StampTime now{2026, 12, 25, 3};
+    const DateHour now{2026, 12, 25, 3};
     takeStock(check, table, now);
     EXPECT_EQ(table.at(slot::r10k).quantity(), 5);
     EXPECT_EQ(table.at(slot::r10kLatin).quantity(), 0);
