@@ -6,7 +6,7 @@
 std::string exportLosslessCsv(const PartTable& table) {
     std::string out;
     out.reserve(static_cast<std::size_t>(table.count()) * 160 + 100);
-    appendCsvRow(out, losslessColumns, ',');
+    appendCsvRow(out, LosslessColumns, ',');
     for (int i = 0; i < table.count(); ++i) {
         const PartRecord& r = table.at(i);
         const NominalNumber number = nominalNumber(r.nominal.view());

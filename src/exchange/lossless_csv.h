@@ -12,7 +12,7 @@
 
 // name, nominal, brand, quantity, comment, box, changed, marked, and the derived
 // value and unit that import ignores.
-inline constexpr std::array<std::string_view, 10> losslessColumns = {"name", "nominal", "brand",  "quantity", "comment",
+inline constexpr std::array<std::string_view, 10> LosslessColumns = {"name", "nominal", "brand",  "quantity", "comment",
                                                                      "box",  "changed", "marked", "value",    "unit"};
 
 std::string exportLosslessCsv(const PartTable& table);

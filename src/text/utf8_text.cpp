@@ -27,7 +27,7 @@ constexpr Utf8Glyph utf8Form(char32_t ch) {
             3};
 }
 
-constexpr auto utf8Glyphs = [] {
+constexpr auto Utf8Glyphs = [] {
     std::array<Utf8Glyph, 256> glyphs{};
     for (int b = 0; b < 256; ++b)
         glyphs[static_cast<std::size_t>(b)] = utf8Form(cp866ToUnicode(static_cast<std::uint8_t>(b)));
@@ -44,7 +44,7 @@ std::string cp866ToUtf8(std::string_view cp866, NulByte nul) {
     std::size_t n = 0;
     for (const char c : cp866) {
         const auto byte = static_cast<std::uint8_t>(c);
-        const Utf8Glyph& g = byte == 0 && nul == NulByte::symbol ? utf8NulSymbol : utf8Glyphs[byte];
+        const Utf8Glyph& g = byte == 0 && nul == NulByte::symbol ? utf8NulSymbol : Utf8Glyphs[byte];
         for (std::uint8_t k = 0; k < g.size; ++k) out[n++] = g.bytes[k];
     }
     out.resize(n);
