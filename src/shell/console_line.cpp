@@ -27,8 +27,8 @@ std::optional<std::string> readConsoleLine(TextScreen& screen, Console& console)
         const auto event = console.nextEvent(-1);
         if (!event || event->kind != InputKind::key) continue;
         const unsigned char c = keyChar(event->key);
-        if (c == '\r') break;
-        if (c == 0x1B) {  // Esc, and Ctrl+[ where the terminal tells it apart
+        if (c == enterChar) break;
+        if (c == escChar) {  // Esc, and Ctrl+[ where the terminal tells it apart
             line.reset();
             break;
         }
