@@ -248,7 +248,20 @@ void PtySession::startFunction(const std::function<int()>& body, const Environme
 
 void PtySession::send(std::string_view bytes) {
     if (impl_->master < 0) throw std::logic_error("PtySession::send before start or after a hang-up");
-    writeAll(impl_->master, bytes);
+    while (!bytes.empty()) {
+        ssize_t n = ::write(impl_->master, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        } else if (n < 0 && errno == EAGAIN) {
+            // The program may wait for its output to be read before it reads more.
+            impl_->pump(0);
+            if (impl_->endOfOutput) throw std::runtime_error("pty write: the program's side is closed");
+            pollfd p{impl_->master, POLLOUT, 0};
+            ::poll(&p, 1, 10);
+        } else if (n < 0 && errno != EINTR) {
+            throw std::runtime_error(std::string("pty write: ") + std::strerror(errno));
+        }
+    }
 }
 
 bool PtySession::waitFor(const std::function<bool()>& predicate, std::chrono::milliseconds timeout) {

@@ -66,7 +66,8 @@ public:
     void startFunction(const std::function<int()>& body, const Environment& overrides = {},
                        int rows = 25, int columns = 80);
 
-    // Types bytes at the terminal.
+    // Types bytes at the terminal; reads the program's output meanwhile when the
+    // program does not take more input before its output is read.
     void send(std::string_view bytes);
 
     bool waitFor(const std::function<bool()>& predicate, std::chrono::milliseconds timeout = defaultTimeout);
