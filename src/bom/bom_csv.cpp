@@ -36,6 +36,7 @@ constexpr ColumnName ColumnNames[] = {
     {Column::value, "value"},
     {Column::value, "comment"},
     {Column::value, "val"},
+    {Column::value, "name"},  // EasyEDA
     {Column::value, "номинал"_cp866},
     {Column::value, "значение"_cp866},
     {Column::partNumber, "part number"},
@@ -44,6 +45,8 @@ constexpr ColumnName ColumnNames[] = {
     {Column::partNumber, "mpn"},
     {Column::partNumber, "manufacturer part number"},
     {Column::partNumber, "mfr part"},
+    {Column::partNumber, "mfr. part"},
+    {Column::partNumber, "manufacturer part"},
     {Column::partNumber, "p/n"},
     {Column::partNumber, "тип"_cp866},
     {Column::partNumber, "наименование"_cp866},

@@ -1,10 +1,10 @@
 // Bills of materials as CSV: the exports of KiCad (its BOM export and the common BOM
 // scripts: Reference/Ref/Refs, Value, Footprint, Qty/Qnty/Quantity, DNP), of JLCPCB
-// and EasyEDA (Comment, Designator, Footprint, Quantity) and hand-made sheets, which
-// need no more than a value or a part-number column. Columns are found by their
-// usual names in any case and order, under a heading row that may follow a few
-// lines of preamble (Source:, Date:...). Without a quantity the references are
-// counted, and a line without either stands for one part.
+// and EasyEDA (Comment or Name, Designator, Footprint, Quantity, Manufacturer Part)
+// and hand-made sheets, which need no more than a value or a part-number column.
+// Columns are found by their usual names in any case and order, under a heading row
+// that may follow a few lines of preamble (Source:, Date:...). Without a quantity the
+// references are counted, and a line without either stands for one part.
 #pragma once
 
 #include <string>

@@ -34,6 +34,9 @@ const CsvCase CsvCases[] = {
      {{"R1,\nR2", "10k, 1%", "", 2, 2}, {"C1", "100n", "", 1, 4}}},
     // A part-number column alone will do; a line without references is one part.
     {"MPN,Note\nNE555,timer\n,empty\n", {{"", "", "NE555", 1, 2}}},
+    // EasyEDA: the value is the Name, the part number the Manufacturer Part.
+    {"ID,Name,Designator,Footprint,Quantity,Manufacturer Part\n1,100nF,\"C1,C2\",C0805,2,CL21B104KBCNNNC\n",
+     {{"C1,C2", "100nF", "CL21B104KBCNNNC", 2, 2}}},
     // An empty quantity falls back on the references; a DNP line is no part.
     {"Refs,Value,Qty,DNP\n\"R1,R2\",10k,,\nR3,1k,1,DNP\n", {{"R1,R2", "10k", "", 2, 2}}},
 };
