@@ -34,7 +34,8 @@ struct InputEvent {
 // Ctrl+C stands for Ctrl+Break: thrown out of nextEvent, caught in main, which
 // restores the terminal, writes ^C and ends with exit code 255 without saving.
 struct ProgramBreak {};
-// SIGTERM or SIGHUP: thrown out of nextEvent; main restores and ends by the signal.
+// SIGTERM, SIGHUP or another signal that ends the process: thrown out of
+// nextEvent; main restores and ends by the signal.
 struct ProgramTerminated {
     int signal;
 };

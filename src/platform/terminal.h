@@ -8,11 +8,14 @@
 // as the terminal has them; a terminal smaller than 80x24 shows what fits and a
 // note on its last row. Only the cells changed since the last frame are sent.
 //
-// Signals: SIGWINCH repaints at the new size; SIGTERM and SIGHUP (and a hung-up
-// terminal) end the wait with ProgramTerminated, SIGINT and Ctrl+C with
-// ProgramBreak; Ctrl+Z (or SIGTSTP) leaves the terminal as it was found, stops
-// the process and on resuming sets everything up again and repaints. A crash
-// signal restores the terminal before the process dies.
+// Signals: SIGWINCH repaints at the new size; SIGTERM, SIGHUP, every other signal
+// whose default action ends the process (and a hung-up terminal) end the wait
+// with ProgramTerminated, SIGINT and Ctrl+C with ProgramBreak; Ctrl+Z (or
+// SIGTSTP) leaves the terminal as it was found, stops the process and on resuming
+// sets everything up again and repaints. A crash signal, or an ending signal that
+// comes while a write to a terminal that does not read holds the program,
+// restores the terminal before the process dies. Giving the terminal back waits
+// at most a second for a terminal that does not read.
 #pragma once
 
 #include <memory>

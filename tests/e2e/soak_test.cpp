@@ -38,10 +38,16 @@ public:
         return s;
     }
 
-    // ESC [ with parameter and intermediate bytes, ended by a final byte or by a
-    // plain character; never a second ESC.
+    // ESC [ or ESC O with parameter and intermediate bytes, ended by a final byte
+    // or by a plain character, or an old-style mouse report of any three bytes;
+    // never a second ESC.
     std::string garbage() {
-        std::string s = "\x1b[";
+        if (upTo(4) == 0) {
+            std::string s = "\x1b[M";
+            for (int n = 0; n < 3; ++n) s += static_cast<char>(0x20 + upTo(0xDF));
+            return s;
+        }
+        std::string s = upTo(3) == 0 ? "\x1bO" : "\x1b[";
         for (int n = upTo(12); n > 0; --n) s += static_cast<char>(0x20 + upTo(0x1F));
         s += static_cast<char>(upTo(3) == 0 ? 'a' + upTo(25) : 0x40 + upTo(0x3E));
         return s;
