@@ -10,7 +10,7 @@
 
 #include "bom/bom_csv.h"
 #include "bom/bom_file.h"
-#include "bom/inventory_fixture.h"
+#include "support/inventory_fixture.h"
 #include "db/database_file.h"
 
 namespace {

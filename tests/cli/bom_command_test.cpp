@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "bom/inventory_fixture.h"
 #include "bom/stock_check.h"
 #include "cli/subcommands.h"
 #include "db/database_file.h"
 #include "db/database_lock.h"
+#include "support/inventory_fixture.h"
 #include "support/scratch_folder.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <iterator>
 #include <string>
 
-#include "exchange/stocked_parts.h"
 #include "support/scratch_folder.h"
+#include "support/stocked_parts.h"
 #include "text/cp866_literal.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "csv/csv_reader.h"
 #include "exchange/inventree_csv.h"
 #include "exchange/partdb_csv.h"
-#include "exchange/stocked_parts.h"
+#include "support/stocked_parts.h"
 #include "text/cp866_literal.h"
 
 namespace {

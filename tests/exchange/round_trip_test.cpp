@@ -9,7 +9,7 @@
 #include "exchange/import_rows.h"
 #include "exchange/lossless_csv.h"
 #include "exchange/partdb_csv.h"
-#include "exchange/stocked_parts.h"
+#include "support/stocked_parts.h"
 #include "text/cp866_literal.h"
 
 namespace {

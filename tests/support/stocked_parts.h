@@ -1,5 +1,5 @@
-// Records for the exchange tests: readable fields with a quantity, a mark and one
-// stamp, the tails zero as the line editor leaves them.
+// Records for the exchange and bill-of-materials tests: readable fields with a
+// quantity, a mark and one stamp, the tails zero as the line editor leaves them.
 #pragma once
 
 #include <array>
@@ -16,6 +16,7 @@ struct StockedPart {
 };
 
 inline constexpr std::array<std::uint8_t, 4> christmasStamp{46, 10, 25, 12};  // 2026-12-25 10:00
+inline constexpr std::array<std::uint8_t, 4> noStamp{};
 
 inline PartRecord stockedRecord(const StockedPart& part, const std::array<std::uint8_t, 4>& stamp = christmasStamp) {
     PartRecord record = makeRecord(part.fields);

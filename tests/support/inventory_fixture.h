@@ -5,13 +5,8 @@
 #include <string>
 
 #include "db/part_table.h"
-#include "support/table_fixture.h"
+#include "support/stocked_parts.h"
 #include "text/cp866_literal.h"
-
-struct StockedPart {
-    RecordFields fields;
-    std::uint16_t quantity;
-};
 
 // Slots, as the tests name them.
 namespace slot {
@@ -38,9 +33,5 @@ inline const StockedPart StockedParts[] = {
 
 inline void fillInventory(PartTable& table) {
     table.clear();
-    for (const StockedPart& part : StockedParts) {
-        PartRecord record = makeRecord(part.fields);
-        record.setQuantity(part.quantity);
-        appendRecord(table, record);
-    }
+    for (const StockedPart& part : StockedParts) appendRecord(table, stockedRecord(part, noStamp));
 }
