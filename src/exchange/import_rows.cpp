@@ -131,11 +131,13 @@ bool removeSuffix(std::string& text, std::string_view suffix) {
 
 PartRecord readLosslessRow(const RowReader& r, const std::array<std::uint8_t, 4>& defaultStamp) {
     PartRecord record;
-    record.name.storeCleared(r.text(Field::name, unescapedCell(r.cell(Field::name)), 20));
-    record.nominal.storeCleared(r.text(Field::nominal, unescapedCell(r.cell(Field::nominal)), 10));
-    record.brand.storeCleared(r.text(Field::brand, unescapedCell(r.cell(Field::brand)), 15));
-    record.comment.storeCleared(r.text(Field::comment, unescapedCell(r.cell(Field::comment)), 44));
-    record.box.storeCleared(r.text(Field::box, unescapedCell(r.cell(Field::box)), 10));
+    record.name.storeCleared(r.text(Field::name, unescapedCell(r.cell(Field::name)), record.name.capacity()));
+    record.nominal.storeCleared(
+        r.text(Field::nominal, unescapedCell(r.cell(Field::nominal)), record.nominal.capacity()));
+    record.brand.storeCleared(r.text(Field::brand, unescapedCell(r.cell(Field::brand)), record.brand.capacity()));
+    record.comment.storeCleared(
+        r.text(Field::comment, unescapedCell(r.cell(Field::comment)), record.comment.capacity()));
+    record.box.storeCleared(r.text(Field::box, unescapedCell(r.cell(Field::box)), record.box.capacity()));
     if (const auto quantity = parseQuantity(r.cell(Field::quantity), false)) {
         record.setQuantity(*quantity);
     } else {
@@ -179,14 +181,14 @@ PartRecord readPartDbRow(const RowReader& r, const std::array<std::uint8_t, 4>& 
     if (removeSuffix(name, brand)) name = std::string(trimmed(name));
     if (removeSuffix(name, nominal)) name = std::string(trimmed(name));
     if (name == partFullName(PartRecord{})) name.clear();
-    record.name.storeCleared(r.text(Field::name, name, 20));
-    record.nominal.storeCleared(r.text(Field::nominal, nominal, 10));
-    record.brand.storeCleared(r.text(Field::brand, brand, 15));
-    record.box.storeCleared(r.text(Field::box, r.cell(Field::box), 10));
+    record.name.storeCleared(r.text(Field::name, name, record.name.capacity()));
+    record.nominal.storeCleared(r.text(Field::nominal, nominal, record.nominal.capacity()));
+    record.brand.storeCleared(r.text(Field::brand, brand, record.brand.capacity()));
+    record.box.storeCleared(r.text(Field::box, r.cell(Field::box), record.box.capacity()));
     std::string comment;
     record.stamp = defaultStamp;
     splitNotes(r.cell(Field::notes), comment, record.stamp);
-    record.comment.storeCleared(r.text(Field::notes, comment, 44));
+    record.comment.storeCleared(r.text(Field::notes, comment, record.comment.capacity()));
     if (const auto quantity = parseQuantity(r.cell(Field::quantity), true)) {
         record.setQuantity(*quantity);
     } else {
