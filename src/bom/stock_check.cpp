@@ -23,9 +23,10 @@ std::string_view trimmed(std::string_view text) {
 struct RecordKey {
     std::uint16_t kinds = 0;
     NominalValue value;
-    ShortString<20> name;         // look-alikes folded
-    ShortString<15> brand;        // look-alikes folded
-    ShortString<10> nominal;      // look-alikes folded
+    // The record's fields with look-alikes folded.
+    decltype(PartRecord::name) name;
+    decltype(PartRecord::brand) brand;
+    decltype(PartRecord::nominal) nominal;
     std::uint64_t bytesHeld = 0;  // byteBits of name and brand
 };
 
