@@ -21,7 +21,8 @@ PartTable& PartTable::operator=(PartTable&& other) noexcept {
 
 void PartTable::reserveSlab() {
     if (slab_) return;
-    // Left unset: a block is written whole before it becomes a record.
+    // Left unset: a block is written whole before it becomes a record. A record is an
+    // aggregate of bytes, so the byte storage holds records as it is.
     slab_ = std::make_unique_for_overwrite<unsigned char[]>(static_cast<std::size_t>(tableSlots) * recordSize);
     orderSlots();
 }
