@@ -23,7 +23,7 @@ constexpr std::uint8_t firstKeyAttr = 0x70;
 constexpr std::uint8_t textAttr = 0x07;
 constexpr std::uint8_t hintAttr = 0x06;
 
-constexpr int lastFieldColumn = 79;
+constexpr int lastFieldColumn = TextScreen::columns - 1;
 // A longer prompt is cut, so that the field keeps at least 40 columns.
 constexpr std::size_t promptRoom = 38;
 

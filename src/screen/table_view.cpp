@@ -39,7 +39,8 @@ constexpr std::string_view separator = "@ │ "_cp866;
 
 constexpr int firstTableRow = 2;
 constexpr int lastTableRow = 24;
-constexpr int stopColumn = 79;  // writing ends before this column
+constexpr int stopColumn = TextScreen::columns - 1;  // writing ends before this column
+static_assert(statusNoteWidth == TextScreen::columns - 1, "a note leaves the last column unwritten");
 
 // The width of an unmeasured column (the quantity).
 constexpr std::size_t fixedColumnWidth = 3;

@@ -3,13 +3,14 @@
 #include <algorithm>
 
 #include "db/part_table.h"
+#include "platform/text_screen.h"
 
 namespace {
 
 // The three cells at each edge of a row (0-based) stand for Left and Right.
 constexpr int leftEdgeLastColumn = 2;
 constexpr int rightEdgeFirstColumn = 77;
-constexpr int rightEdgeLastColumn = 79;
+constexpr int rightEdgeLastColumn = TextScreen::columns - 1;
 
 }  // namespace
 
