@@ -228,6 +228,7 @@ struct TerminalConsole::Impl {
     void addLinuxModifiers(InputEvent& event) const;
     void queueDecoded(std::vector<Decoded>& decoded);
     void readInput();
+    bool inputWaiting();
 };
 
 void TerminalConsole::Impl::start() {
@@ -453,6 +454,11 @@ void TerminalConsole::Impl::queueDecoded(std::vector<Decoded>& decoded) {
     }
 }
 
+bool TerminalConsole::Impl::inputWaiting() {
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    return ::poll(&in, 1, 0) > 0 && in.revents != 0;
+}
+
 void TerminalConsole::Impl::readInput() {
     std::array<char, 4096> buffer;
     ssize_t n = ::read(STDIN_FILENO, buffer.data(), buffer.size());
@@ -554,6 +560,12 @@ std::optional<InputEvent> TerminalConsole::nextEvent(int timeoutMs) {
         }
         if (const auto quiet = s.decoder.quietToSettle()) {
             auto settle = s.lastByte + *quiet;
+            // Bytes that came while the program was busy are read before any time
+            // runs out: they may finish the sequence, and a busy moment is no pause.
+            if (now >= settle && s.inputWaiting()) {
+                s.readInput();
+                continue;
+            }
             if (now >= settle) {
                 std::vector<Decoded> decoded;
                 s.decoder.timeout(decoded, std::chrono::duration_cast<std::chrono::milliseconds>(now - s.lastByte));

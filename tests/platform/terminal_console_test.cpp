@@ -66,7 +66,8 @@ std::string describe(int n, const InputEvent& e) {
 
 // The driver's keys: q quits, x crashes, m turns mouse reporting on, o off, c toggles
 // the terminal cursor (at column 10 of row 5), d changes one cell, f fills rows
-// 6 to 18 with digits in changing colours, b clears the screen in white on blue.
+// 6 to 18 with digits in changing colours, b clears the screen in white on blue,
+// s keeps the driver busy for a moment before it reads on.
 int runDriver() {
     std::setlocale(LC_ALL, "");
     try {
@@ -89,6 +90,7 @@ int runDriver() {
                     screen.moveCursor(40, 10);
                     screen.writeChar(screen.cell(40, 10).ch == '*' ? ' ' : '*');
                 }
+                if (e->key == typedChar('s')) usleep(300'000);
                 if (e->key == typedChar('b')) {
                     screen.setAttribute(0x1F);
                     screen.clearScreen();
@@ -308,6 +310,16 @@ TEST_F(TerminalConsoleTest, DecodesKeysTypedTextAndPastes) {
     expectEvent("\x1b", ++n, "key=011B shift=0");  // a lone Esc, after its short wait
     expectEvent("ж", ++n, "key=00A6 shift=0");
     expectEvent("\x1b[200~pasted\x1b[201~", ++n, "paste=pasted");
+}
+
+TEST_F(TerminalConsoleTest, ASequenceFinishedWhileTheProgramWasBusyIsOneKey) {
+    start();
+    // The ESC comes with the key that keeps the driver busy, the rest of the
+    // sequence soon after: waiting in the kernel by the time the driver reads on,
+    // long after the escape wait, it is no pause of the typist's.
+    session.send("s\x1b");
+    session.settle(std::chrono::milliseconds(50));
+    expectEvent("[A", 2, "key=4800 shift=0");
 }
 
 TEST_F(TerminalConsoleTest, TerminfoAddsKeysTheDecoderDoesNotKnow) {
