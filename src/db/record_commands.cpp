@@ -1,6 +1,5 @@
-// The record commands. Inserting and removing a record move the slots' references
-// one place instead of copying every later record block to block; the bytes at
-// each index come out the same.
+// The record commands, on the table's own operations: inserting and removing a
+// record move the slots' references, never the later records' bytes.
 #include "db/record_commands.h"
 
 #include <algorithm>

@@ -42,11 +42,11 @@ void write(const std::string& path, std::string_view text) { std::ofstream(path,
 void makeDatabase(const std::string& path) {
     PartTable table;
     for (const auto& [name, quantity] : {std::pair{"Резистор"_cp866, 12}, std::pair{"Диод"_cp866, 3}}) {
-        auto r = std::make_unique<PartRecord>();
-        r->name.storeCleared(name);
-        r->setQuantity(static_cast<std::uint16_t>(quantity));
-        r->stamp = {46, 10, 25, 12};
-        table.append(*r);
+        PartRecord r;
+        r.name.storeCleared(name);
+        r.setQuantity(static_cast<std::uint16_t>(quantity));
+        r.stamp = {46, 10, 25, 12};
+        table.append(r);
     }
     table.at(0).name.chars[19] = 'x';
     ASSERT_TRUE(saveDatabase(table, path).ok);

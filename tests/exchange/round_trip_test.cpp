@@ -29,18 +29,18 @@ std::unique_ptr<PartTable> randomTable(int count, unsigned seed, bool zeroTails)
     std::mt19937 random(seed);
     auto table = std::make_unique<PartTable>();
     for (int i = 0; i < count; ++i) {
-        auto r = std::make_unique<PartRecord>();
-        randomText(r->name, random, zeroTails);
-        randomText(r->nominal, random, zeroTails);
-        randomText(r->brand, random, zeroTails);
-        randomText(r->comment, random, zeroTails);
-        randomText(r->box, random, zeroTails);
-        for (auto* bytes : {r->quantityBytes.data(), r->flagsBytes.data()}) {
+        PartRecord r;
+        randomText(r.name, random, zeroTails);
+        randomText(r.nominal, random, zeroTails);
+        randomText(r.brand, random, zeroTails);
+        randomText(r.comment, random, zeroTails);
+        randomText(r.box, random, zeroTails);
+        for (auto* bytes : {r.quantityBytes.data(), r.flagsBytes.data()}) {
             bytes[0] = static_cast<std::uint8_t>(random());
             bytes[1] = static_cast<std::uint8_t>(random());
         }
-        for (std::uint8_t& b : r->stamp) b = static_cast<std::uint8_t>(random());
-        table->append(*r);
+        for (std::uint8_t& b : r.stamp) b = static_cast<std::uint8_t>(random());
+        table->append(r);
     }
     return table;
 }
