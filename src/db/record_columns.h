@@ -51,4 +51,3 @@ inline std::string_view fieldText(const PartRecord& record, RecordField field) {
     }
     return {};
 }
-

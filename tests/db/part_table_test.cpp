@@ -39,7 +39,9 @@ TEST(PartTable, OperationsKeepTheRecordsOfAPlainList) {
         {"append to an empty table", 0, {{Op::append}, {Op::append}}},
         {"insert after the first and the last", 3, {{Op::insertAfter, 0}, {Op::insertAfter, 3}}},
         {"remove the first, a middle one and the last", 5, {{Op::removeAt, 0}, {Op::removeAt, 1}, {Op::removeAt, 2}}},
-        {"a removed block is taken again", 4, {{Op::removeAt, 1}, {Op::append}, {Op::insertAfter, 0}, {Op::removeAt, 4}}},
+        {"a removed block is taken again",
+         4,
+         {{Op::removeAt, 1}, {Op::append}, {Op::insertAfter, 0}, {Op::removeAt, 4}}},
         {"swap and swap back", 4, {{Op::swap, 0, 3}, {Op::swap, 1, 2}, {Op::swap, 3, 0}}},
     };
     for (const OpCase& c : cases) {
