@@ -43,7 +43,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 // How long giving the terminal back waits for a terminal that does not read.
 constexpr auto restoreWait = std::chrono::seconds(1);
@@ -97,7 +97,7 @@ void writeAll(std::string_view bytes) {
 
 // Writes what the terminal takes by the deadline; false when it did not take it
 // all (it does not read, or it is gone).
-bool writeBefore(std::string_view bytes, Clock::time_point deadline) {
+bool writeBefore(std::string_view bytes, SteadyClock::time_point deadline) {
     TerminalWrite writing;
     const int flags = ::fcntl(STDOUT_FILENO, F_GETFL);
     if (flags < 0 || ::fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK) != 0) return false;
@@ -108,7 +108,7 @@ bool writeBefore(std::string_view bytes, Clock::time_point deadline) {
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
         if (n == 0 || errno != EAGAIN || left <= 0) break;
         pollfd out{STDOUT_FILENO, POLLOUT, 0};
         ::poll(&out, 1, static_cast<int>(left));
@@ -196,7 +196,7 @@ struct TerminalConsole::Impl {
     int wakeFd = -1;
     std::deque<Decoded> queue;
     PendingSignals pending;
-    Clock::time_point lastByte{};
+    SteadyClock::time_point lastByte{};
 
     int colours = 0;
     ColourPairs pairs;
@@ -301,7 +301,7 @@ void TerminalConsole::Impl::leave() {
     std::string s;
     if (mouse) s += mouseReporting(false);
     s += leaveModes(profile);
-    if (writeBefore(s, Clock::now() + restoreWait)) {
+    if (writeBefore(s, SteadyClock::now() + restoreWait)) {
         TerminalWrite writing;
         ::endwin();
     } else {
@@ -470,7 +470,7 @@ void TerminalConsole::Impl::readInput() {
     }
     std::vector<Decoded> decoded;
     decoder.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)), decoded);
-    lastByte = Clock::now();
+    lastByte = SteadyClock::now();
     queueDecoded(decoded);
 }
 
@@ -514,9 +514,9 @@ void TerminalConsole::present(const TextScreen& screen) {
 std::optional<InputEvent> TerminalConsole::nextEvent(int timeoutMs) {
     Impl& s = *impl_;
     if (s.finished) return std::nullopt;
-    std::optional<Clock::time_point> deadline;
-    if (timeoutMs >= 0) deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    auto millisecondsUntil = [](Clock::time_point t, Clock::time_point now) {
+    std::optional<SteadyClock::time_point> deadline;
+    if (timeoutMs >= 0) deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
+    auto millisecondsUntil = [](SteadyClock::time_point t, SteadyClock::time_point now) {
         // Rounded up, so the wait never ends just before its time and spins.
         return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(t - now).count());
     };
@@ -552,7 +552,7 @@ std::optional<InputEvent> TerminalConsole::nextEvent(int timeoutMs) {
             if (s.wanted(d.event)) return std::move(d.event);
         }
 
-        auto now = Clock::now();
+        auto now = SteadyClock::now();
         int wait = -1;
         if (deadline) {
             if (now >= *deadline) return std::nullopt;
