@@ -182,10 +182,14 @@ TEST_F(TerminalConsoleTest, ShowsTheScreenOnTheAlternateScreenAndRestoresOnQuit)
 TEST_F(TerminalConsoleTest, FillsEveryCellUpToTheLastOfTheTerminal) {
     start();
     session.send("b");
-    ASSERT_TRUE(session.waitFor([&] { return session.cellAttributes(80, 25).pcAttribute() == 0x1F; }))
-        << session.screenText();
-    for (auto [column, row] : {std::pair{1, 1}, {80, 1}, {1, 25}, {40, 13}})
-        EXPECT_EQ(session.cellAttributes(column, row).pcAttribute(), std::optional<std::uint8_t>(0x1F));
+    // A frame may reach the terminal in several writes: wait until all of it is shown.
+    const auto corners = {std::pair{1, 1}, {80, 1}, {1, 25}, {40, 13}, {80, 25}};
+    auto filled = [&] {
+        for (auto [column, row] : corners)
+            if (session.cellAttributes(column, row).pcAttribute() != std::optional<std::uint8_t>(0x1F)) return false;
+        return true;
+    };
+    EXPECT_TRUE(session.waitFor(filled)) << session.screenText();
     EXPECT_EQ(session.rowText(25), std::string(80, ' '));
 }
 
