@@ -5,7 +5,7 @@
 //
 // | failure                               | code  | location  |
 // |---------------------------------------|-------|-----------|
-// | file cannot be opened read/write      | errno | 0A31:0042 |
+// | file cannot be opened (read/write)    | errno | 0A31:0042 |
 // | no memory for the records             | 203   | 0A31:0097 |
 // | read error                            | 100   | 0A31:00C5 |
 // | last record shorter than 112 bytes    | 100   | 0A31:00D8 |
@@ -311,23 +311,27 @@ SaveResult saveInPlace(const std::string& target, const struct stat& old, const 
 
 }  // namespace
 
-DiskState loadDatabase(PartTable& table, const std::string& path) {
+DiskState loadDatabase(PartTable& table, const std::string& path, LoadAccess access) {
     // A pipe or a device is never opened: opening alone may block or act on it.
     struct stat named {};
     if (::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode) && !S_ISDIR(named.st_mode)) {
         stop(EINVAL, openOffset, path, "не обычный файл"_cp866);
     }
-    FileDescriptor file(::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const bool readOnly = access == LoadAccess::readOnly;
+    const std::string cannotOpen(readOnly ? "не открывается для чтения: "_cp866
+                                          : "не открывается для чтения и записи: "_cp866);
+    FileDescriptor file(::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!file.isOpen()) {
         const int error = errno;
-        stop(error, openOffset, path,
-             std::string("не открывается для чтения и записи: "_cp866) + systemErrorPhrase(error));
+        stop(error, openOffset, path, cannotOpen + systemErrorPhrase(error));
     }
     struct stat st {};
     if (::fstat(file.get(), &st) != 0) {
         const int error = errno;
         stop(stopCode::diskRead, readErrorOffset, path, std::string("не читается: "_cp866) + systemErrorPhrase(error));
     }
+    // A folder opens for reading alone; it stops as the opening for writing does.
+    if (S_ISDIR(st.st_mode)) stop(EISDIR, openOffset, path, cannotOpen + systemErrorPhrase(EISDIR));
     // Swapped for something else between the look and the open.
     if (!S_ISREG(st.st_mode)) stop(EINVAL, openOffset, path, "не обычный файл"_cp866);
     const std::size_t capacity = std::min(static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)), loadLimitBytes);

@@ -27,8 +27,13 @@ struct DiskState {
     long modifiedNanoseconds = 0;
 };
 
+// How the file is opened for loading. The table program opens it for reading and
+// writing, so that a file it could not save stops it at once; a command that only
+// reads opens it for reading, so that a database the user may not write still reads.
+enum class LoadAccess { readWrite, readOnly };
+
 // Fills the (empty) table from the file at path; throws RunTimeStop.
-DiskState loadDatabase(PartTable& table, const std::string& path);
+DiskState loadDatabase(PartTable& table, const std::string& path, LoadAccess access = LoadAccess::readWrite);
 
 // True when the file at path is not (or no longer) what seen describes.
 bool changedOnDisk(const std::string& path, const DiskState& seen);

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <optional>
 
+#include "support/child_process.h"
 #include "support/db_files.h"
 #include "text/cp866_literal.h"
 
@@ -37,9 +38,10 @@ PartTable loaded(const std::string& path) {
     return table;
 }
 
-std::optional<RunTimeStop> loadStop(const std::string& path, PartTable& table) {
+std::optional<RunTimeStop> loadStop(const std::string& path, PartTable& table,
+                                    LoadAccess access = LoadAccess::readWrite) {
     try {
-        loadDatabase(table, path);
+        loadDatabase(table, path, access);
     } catch (const RunTimeStop& stop) {
         return stop;
     }
@@ -160,6 +162,28 @@ TEST(LoadDatabase, MissingFileStopsWithTwoNamingFileAndCause) {
     EXPECT_EQ(table.count(), 0);
 }
 
+TEST(LoadDatabase, MissingFileOrFolderStopAlikeForReadingAlone) {
+    ScratchFolder folder;
+    std::filesystem::create_directory(folder.file("folder.dat"));
+    const struct {
+        const char* name;
+        int code;
+    } cases[] = {{"none.dat", stopCode::fileNotFound}, {"folder.dat", EISDIR}};
+    for (const auto& c : cases) {
+        PartTable table;
+        const std::optional<RunTimeStop> stop = loadStop(folder.file(c.name), table, LoadAccess::readOnly);
+        ASSERT_TRUE(stop.has_value()) << c.name;
+        EXPECT_EQ(stop->code, c.code) << c.name;
+        EXPECT_EQ(stop->file, folder.file(c.name));
+        EXPECT_EQ(stop->reason, std::string("не открывается для чтения: "_cp866) + systemErrorPhrase(c.code));
+        EXPECT_EQ(table.count(), 0) << c.name;
+        PartTable forWriting;
+        const std::optional<RunTimeStop> same = loadStop(folder.file(c.name), forWriting);
+        ASSERT_TRUE(same.has_value()) << c.name;
+        EXPECT_EQ(same->segment << 16 | same->offset, stop->segment << 16 | stop->offset) << c.name;
+    }
+}
+
 TEST(LoadDatabase, FolderInPlaceOfTheFileStopsWithItsSystemCode) {
     ScratchFolder folder;
     std::filesystem::create_directory(folder.file("partbase.dat"));
@@ -169,7 +193,9 @@ TEST(LoadDatabase, FolderInPlaceOfTheFileStopsWithItsSystemCode) {
     EXPECT_EQ(stop->code, EISDIR);
 }
 
-TEST(LoadDatabase, FileThatCannotBeWrittenStops) {
+// Where the file cannot be written, the table program stops before it shows
+// anything; a load for reading alone gives every record.
+TEST(LoadDatabase, FileThatCannotBeWrittenStopsUnlessLoadedForReading) {
     ScratchFolder folder;
     const std::string data = folder.file("data");
     std::filesystem::create_directory(data);
@@ -191,6 +217,35 @@ TEST(LoadDatabase, FileThatCannotBeWrittenStops) {
     ASSERT_TRUE(stop.has_value());
     EXPECT_EQ(stop->code, expected);
     EXPECT_EQ(table.count(), 0);
+    PartTable forReading;
+    EXPECT_FALSE(loadStop(data + "/partbase.dat", forReading, LoadAccess::readOnly).has_value());
+    EXPECT_EQ(imagesOf(forReading), richImages(2));
+}
+
+// Permission bits, which do not stop root: a second user who may only read the file.
+TEST(LoadDatabase, FileOfAnotherUserLoadsForReadingAlone) {
+    if (!runningAsRoot()) GTEST_SKIP() << "needs root to make a file of one user and read it as another (nobody)";
+    uid_t nobody = 0;
+    gid_t nobodyGroup = 0;
+    if (!nobodyIds(nobody, nobodyGroup)) GTEST_SKIP() << "no user nobody on this system";
+    ScratchFolder folder;
+    const std::string database = folder.file("partbase.dat");
+    writeFile(database, bytesOf(richImages(3)));
+    ASSERT_EQ(::chmod(database.c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+    // 0: loaded as it is on disk; 10 + code: stopped; 20: loaded but different.
+    const auto asNobody = [&](LoadAccess access) {
+        return exitCodeInChild([&] {
+            if (!becomeNobody()) return 99;
+            PartTable table;
+            const std::optional<RunTimeStop> stop = loadStop(database, table, access);
+            if (stop) return 10 + stop->code;
+            return imagesOf(table) == richImages(3) ? 0 : 20;
+        });
+    };
+    EXPECT_EQ(asNobody(LoadAccess::readOnly), 0);
+    EXPECT_EQ(asNobody(LoadAccess::readWrite), 10 + EACCES);
+    EXPECT_EQ(readFile(database), bytesOf(richImages(3)));
 }
 
 TEST(LoadDatabase, EachFailureSiteHasItsOwnLocation) {
