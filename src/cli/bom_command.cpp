@@ -5,22 +5,17 @@
 #include "cli/bom_command.h"
 
 #include <algorithm>
-#include <cstring>
-#include <ctime>
-#include <fstream>
 #include <iterator>
-#include <memory>
 #include <string_view>
 
 #include "bom/bom_file.h"
 #include "bom/stock_check.h"
 #include "cli/colour.h"
+#include "cli/command_files.h"
+#include "cli/database_access.h"
 #include "cli/options.h"
 #include "csv/csv_writer.h"
 #include "db/database_file.h"
-#include "db/database_lock.h"
-#include "db/run_time_stop.h"
-#include "db/system_error_text.h"
 #include "text/utf8_text.h"
 
 namespace {
@@ -38,14 +33,6 @@ struct BomOptions {
     bool mark = false;
     bool take = false;
 };
-
-std::string fromCp866(std::string_view cp866) { return cp866ToUtf8(cp866); }
-
-std::string located(const std::string& file, int line) {
-    std::string where = file == "-" ? std::string("стандартный ввод") : file;
-    if (line > 0) where += ":" + std::to_string(line);
-    return where;
-}
 
 // A text cut to width characters, the last one an ellipsis when cut.
 std::string cutTo(std::string_view utf8, std::size_t width) {
@@ -75,7 +62,7 @@ std::string recordText(const PartRecord& record) {
         if (start == std::string_view::npos) continue;
         part = part.substr(start, part.find_last_not_of(' ') - start + 1);
         if (!text.empty()) text += ' ';
-        text += fromCp866(part);
+        text += cp866ToUtf8(part);
     }
     return text;
 }
@@ -105,7 +92,7 @@ void writeTable(const std::vector<BomLine>& lines, const StockCheck& check, cons
         referencesWidth = std::max(referencesWidth, utf8Length(cutTo(lines[k].references, maxReferencesWidth)));
         valueWidth = std::max(valueWidth, utf8Length(cutTo(lineValue(lines[k]), maxValueWidth)));
         for (const RecordDraw& draw : check.lines[k].records) {
-            boxWidth = std::max(boxWidth, utf8Length(fromCp866(table.at(draw.record).box.view())));
+            boxWidth = std::max(boxWidth, utf8Length(cp866ToUtf8(table.at(draw.record).box.view())));
         }
     }
     const auto row = [&](std::string references, std::string value, std::string need, std::string shortfall,
@@ -134,7 +121,7 @@ void writeTable(const std::vector<BomLine>& lines, const StockCheck& check, cons
         }
         for (const RecordDraw& draw : line.records) {
             const PartRecord& record = table.at(draw.record);
-            io.out << painted(row(references, value, need, shortfall, fromCp866(record.box.view()),
+            io.out << painted(row(references, value, need, shortfall, cp866ToUtf8(record.box.view()),
                                   std::to_string(record.quantity()), recordText(record)),
                               colour, on)
                    << '\n';
@@ -191,18 +178,6 @@ std::size_t recordsMatched(const StockCheck& check) {
     return static_cast<std::size_t>(std::unique(records.begin(), records.end()) - records.begin());
 }
 
-DateHour currentHour() {
-    const std::time_t seconds = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour};
-}
-
-int problem(CliIo& io, const std::string& message) {
-    reportProblem(io, name, message);
-    return cliExit::badUsage;
-}
-
 std::unique_ptr<CLI::App> bomOptions(BomOptions& options) {
     auto app = makeOptions(name,
                            "Проверяет перечень элементов платы по запасам: что есть, в каком ящике, что купить.\n"
@@ -235,59 +210,37 @@ int runBom(const std::vector<std::string>& args, CliIo& io) {
 
     const BomReadResult bom = readBom(options.bomFile, io);
     if (!bom.ok) {
-        std::string message = located(bom.errorFile, bom.errorLine) + ": " + bom.error;
-        if (bom.systemError != 0) message += ": " + fromCp866(systemErrorPhrase(bom.systemError));
-        return problem(io, message);
+        std::string message = placeOf(bom.errorFile, bom.errorLine) + ": " + bom.error;
+        if (bom.systemError != 0) message += ": " + systemErrorText(bom.systemError);
+        reportProblem(io, name, message);
+        return cliExit::badUsage;
     }
 
     const bool writes = options.mark || options.take;
-    LockAttempt lock;
-    if (writes) {
-        lock = tryLockDatabase(options.database);
-        if (lock.state == LockState::heldByOther) {
-            return problem(io, options.database + ": ничего не изменено: " + fromCp866(databaseHeldPhrase()));
-        }
-        if (lock.state == LockState::failed) {
-            return problem(io, options.database + ": ничего не изменено: не удалось заблокировать файл: " +
-                                   fromCp866(systemErrorPhrase(lock.error)));
-        }
-    }
-    auto table = std::make_unique<PartTable>();
-    try {
-        loadDatabase(*table, options.database);
-    } catch (const RunTimeStop& stop) {
-        return problem(io, options.database + ": " + fromCp866(stop.reason));
-    }
+    std::optional<CommandDatabase> opened = openCommandDatabase(options.database, {.write = writes}, name, io);
+    if (!opened) return cliExit::badUsage;
+    PartTable& table = *opened->table;
 
-    const StockCheck check = checkStock(bom.lines, *table, options.boards);
+    const StockCheck check = checkStock(bom.lines, table, options.boards);
     const bool listToOutput = options.csvFile == "-";
-    if (!listToOutput) writeTable(bom.lines, check, *table, io);
+    if (!listToOutput) writeTable(bom.lines, check, table, io);
     (listToOutput ? io.err : io.out) << summary(check, options.boards) << '\n';
 
-    if (!options.csvFile.empty()) {
-        const std::string list = shoppingList(bom.lines, check);
-        if (listToOutput) {
-            io.out << list;
-        } else {
-            std::ofstream file(options.csvFile, std::ios::binary | std::ios::trunc);
-            file << list;
-            file.close();
-            if (!file) return problem(io, options.csvFile + ": не удалось записать список покупок");
-        }
+    if (!options.csvFile.empty() && !writeOutput(options.csvFile, shoppingList(bom.lines, check), name, io)) {
+        return cliExit::badUsage;
     }
 
     const int code = check.allInStock() ? cliExit::success : cliExit::negative;
     if (!writes) return code;
     if (options.take && !check.allInStock()) {
-        io.err << "partbase bom: база не изменена: взять можно, только когда есть всё; не хватает строк: "
+        io.err << "partbase bom: " << databaseUnchanged(options.database)
+               << ": взять можно, только когда есть всё; не хватает строк: "
                << check.shortOfStock << ", не найдено: " << check.notFound << '\n';
         return code;
     }
-    if (options.take) takeStock(check, *table, currentHour());
-    if (options.mark) markMatchedRecords(check, *table);
-    const SaveResult saved = saveDatabase(*table, options.database);
-    if (!saved.ok) return problem(io, fromCp866(saveFailureMessage(saved)));
-    if (saved.backupError != 0) io.err << "partbase bom: " << fromCp866(saveBackupMessage(saved)) << '\n';
+    if (options.take) takeStock(check, table, currentHour());
+    if (options.mark) markMatchedRecords(check, table);
+    if (!saveCommandDatabase(*opened, name, io)) return cliExit::badUsage;
     std::ostream& said = listToOutput ? io.err : io.out;
     if (options.take) said << "Взято со склада: " << partsTaken(check) << " шт.\n";
     if (options.mark) said << "Помечено записей: " << recordsMatched(check) << ".\n";

@@ -3,20 +3,13 @@
 // holding the database's lock so that no table program works on it meanwhile.
 #include "cli/exchange_commands.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 #include "cli/colour.h"
+#include "cli/command_files.h"
+#include "cli/database_access.h"
 #include "cli/options.h"
 #include "db/database_file.h"
-#include "db/database_lock.h"
-#include "db/system_error_text.h"
 #include "exchange/import_rows.h"
 #include "exchange/inventree_csv.h"
 #include "exchange/lossless_csv.h"
@@ -25,73 +18,15 @@
 
 namespace {
 
-std::string inQuotes(std::string_view text) { return "«" + std::string(text) + "»"; }
-
-std::string errorPhrase(int error) { return cp866ToUtf8(systemErrorPhrase(error)); }
-
-// Loads the database at path into table; false after reporting why it cannot be read.
-bool loadForCommand(PartTable& table, const std::string& path, std::string_view command, CliIo& io) {
-    try {
-        loadDatabase(table, path);
-        return true;
-    } catch (const RunTimeStop& stop) {
-        reportProblem(io, command, "не удалось прочитать базу " + inQuotes(path) + ": " + cp866ToUtf8(stop.reason));
-        return false;
-    }
-}
-
-bool readInput(const std::string& path, std::string& text, std::string_view command, CliIo& io) {
-    std::istream* in = &io.in;
-    std::ifstream file;
-    if (path != "-") {
-        std::error_code ignored;
-        if (std::filesystem::is_directory(path, ignored)) {
-            reportProblem(io, command, "не удалось прочитать " + inQuotes(path) + ": " + errorPhrase(EISDIR));
-            return false;
-        }
-        file.open(path, std::ios::binary);
-        if (!file) {
-            reportProblem(io, command, "не удалось открыть " + inQuotes(path) + ": " + errorPhrase(errno));
-            return false;
-        }
-        in = &file;
-    }
-    std::ostringstream contents;
-    contents << in->rdbuf();
-    if (in->bad()) {
-        reportProblem(io, command, "не удалось прочитать " + inQuotes(path));
-        return false;
-    }
-    text = std::move(contents).str();
-    return true;
-}
-
-bool writeOutput(const std::string& path, const std::string& text, CliIo& io) {
-    if (path.empty() || path == "-") {
-        io.out << text;
-        io.out.flush();
-        if (!io.out) reportProblem(io, "export", "не удалось записать в стандартный вывод");
-        return static_cast<bool>(io.out);
-    }
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (file) file << text;
-    if (file) file.close();
-    if (!file) {
-        reportProblem(io, "export", "не удалось записать " + inQuotes(path) + ": " + errorPhrase(errno));
-        return false;
-    }
-    return true;
-}
-
 bool writeFolder(const std::string& folder, const std::array<ExportFile, 4>& files, CliIo& io) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {
-        reportProblem(io, "export", "не удалось создать папку " + inQuotes(folder) + ": " + errorPhrase(error.value()));
+        reportProblem(io, "export", "не удалось создать папку " + inQuotes(folder) + ": " + systemErrorText(error.value()));
         return false;
     }
     for (const ExportFile& f : files) {
-        if (!writeOutput((std::filesystem::path(folder) / f.name).string(), f.text, io)) return false;
+        if (!writeOutput((std::filesystem::path(folder) / f.name).string(), f.text, "export", io)) return false;
     }
     return true;
 }
@@ -119,28 +54,27 @@ int runExport(const std::vector<std::string>& args, CliIo& io) {
         reportProblem(io, "export", "для inventree нужна папка: --output ПАПКА");
         return cliExit::badUsage;
     }
-    auto table = std::make_unique<PartTable>();
-    if (!loadForCommand(*table, database, "export", io)) return cliExit::badUsage;
+    const std::optional<CommandDatabase> opened = openCommandDatabase(database, {}, "export", io);
+    if (!opened) return cliExit::badUsage;
+    const PartTable& table = *opened->table;
     bool written = false;
-    if (format == "csv") written = writeOutput(output, exportLosslessCsv(*table), io);
-    if (format == "partdb") written = writeOutput(output, exportPartDbCsv(*table), io);
-    if (format == "inventree") written = writeFolder(output, exportInvenTree(*table), io);
+    if (format == "csv") written = writeOutput(output, exportLosslessCsv(table), "export", io);
+    if (format == "partdb") written = writeOutput(output, exportPartDbCsv(table), "export", io);
+    if (format == "inventree") written = writeFolder(output, exportInvenTree(table), io);
     return written ? cliExit::success : cliExit::badUsage;
 }
 
 namespace {
 
 std::array<std::uint8_t, 4> stampNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const DateHour now = currentHour();
     std::array<std::uint8_t, 4> stamp{};
-    stampRecord(stamp, local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour);
+    stampRecord(stamp, now.year, now.month, now.day, now.hour);
     return stamp;
 }
 
 void reportImportProblem(CliIo& io, const std::string& file, const ImportProblem& p) {
-    io.err << (file == "-" ? "стандартный ввод" : file) << ':' << p.line << ": ";
+    io.err << placeOf(file, p.line) << ": ";
     if (p.columnNumber > 0) {
         io.err << "столбец " << inQuotes(p.column) << " (" << p.columnNumber << "), значение " << inQuotes(p.value)
                << ": ";
@@ -173,34 +107,18 @@ int runImport(const std::vector<std::string>& args, CliIo& io) {
     std::string text;
     if (!readInput(file, text, "import", io)) return cliExit::badUsage;
 
-    LockAttempt lock;
-    if (!dryRun) {
-        lock = tryLockDatabase(database);
-        if (lock.state == LockState::heldByOther) {
-            reportProblem(io, "import",
-                          "база " + inQuotes(database) + " не изменена: " + cp866ToUtf8(databaseHeldPhrase()));
-            return cliExit::negative;
-        }
-        if (lock.state == LockState::failed) {
-            reportProblem(io, "import",
-                          "не удалось взять замок базы " + inQuotes(database) + ": " + errorPhrase(lock.error));
-            return cliExit::badUsage;
-        }
-    }
-    // A missing or empty file is a database with no records yet.
-    auto table = std::make_unique<PartTable>();
-    struct stat st {};
-    const bool exists = ::stat(database.c_str(), &st) == 0;
-    if ((exists && st.st_size > 0) || (!exists && errno != ENOENT)) {
-        if (!loadForCommand(*table, database, "import", io)) return cliExit::badUsage;
-    }
+    // Checking alone only reads; a missing or empty file is a database with no records yet.
+    std::optional<CommandDatabase> opened =
+        openCommandDatabase(database, {.write = !dryRun, .missingIsEmpty = true}, "import", io);
+    if (!opened) return cliExit::badUsage;
+    PartTable& table = *opened->table;
 
     const ImportedRows rows =
         readImportRows(text, format == "csv" ? ImportFormat::lossless : ImportFormat::partDb, stampNow());
     for (const ImportProblem& p : rows.problems) reportImportProblem(io, file, p);
     ImportCounts counts;
-    const std::vector<bool> toAdd = recordsToAdd(*table, rows.records, counts);
-    const int resultCount = table->count() + counts.added;
+    const std::vector<bool> toAdd = recordsToAdd(table, rows.records, counts);
+    const int resultCount = table.count() + counts.added;
     if (resultCount > maxRecords) {
         reportProblem(
             io, "import",
@@ -209,7 +127,7 @@ int runImport(const std::vector<std::string>& args, CliIo& io) {
     if (!rows.problems.empty() || resultCount > maxRecords) {
         reportProblem(io, "import",
                       "найдено ошибок: " + std::to_string(rows.problems.size() + (resultCount > maxRecords)) +
-                          "; база " + inQuotes(database) + " не изменена");
+                          "; " + databaseUnchanged(database));
         return cliExit::badUsage;
     }
     const std::string summary =
@@ -218,14 +136,9 @@ int runImport(const std::vector<std::string>& args, CliIo& io) {
         io.out << "Проверка без записи: " << summary << '\n';
         return cliExit::success;
     }
-    if (counts.added > 0 || markNew || !exists) {
-        addRecords(*table, rows.records, toAdd, markNew);
-        const SaveResult saved = saveDatabase(*table, database);
-        if (!saved.ok) {
-            reportProblem(io, "import", cp866ToUtf8(saveFailureMessage(saved)));
-            return cliExit::badUsage;
-        }
-        if (saved.backupError != 0) io.err << "partbase import: " << cp866ToUtf8(saveBackupMessage(saved)) << '\n';
+    if (counts.added > 0 || markNew || !opened->existed) {
+        addRecords(table, rows.records, toAdd, markNew);
+        if (!saveCommandDatabase(*opened, "import", io)) return cliExit::badUsage;
     }
     io.out << painted("Импорт", Colour::green, io.outColour) << ": " << summary << '\n';
     return cliExit::success;

@@ -4,6 +4,8 @@
 #include "cli/options.h"
 
 #include "cli/colour.h"
+#include "db/system_error_text.h"
+#include "text/utf8_text.h"
 
 std::unique_ptr<CLI::App> makeOptions(std::string_view name, std::string_view summary) {
     auto app = std::make_unique<CLI::App>(std::string(summary), "partbase " + std::string(name));
@@ -22,6 +24,16 @@ std::unique_ptr<CLI::App> makeOptions(std::string_view name, std::string_view su
 
 void reportProblem(CliIo& io, std::string_view name, std::string_view message) {
     io.err << "partbase " << name << ": " << painted("ошибка", Colour::red, io.errColour) << ": " << message << '\n';
+}
+
+std::string inQuotes(std::string_view text) { return "«" + std::string(text) + "»"; }
+
+std::string systemErrorText(int error) { return cp866ToUtf8(systemErrorPhrase(error)); }
+
+std::string placeOf(const std::string& file, int line) {
+    std::string place = file == "-" ? std::string("стандартный ввод") : file;
+    if (line > 0) place += ":" + std::to_string(line);
+    return place;
 }
 
 namespace {

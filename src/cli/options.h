@@ -1,4 +1,5 @@
-// Options of one subcommand with CLI11, its help and its usage errors in Russian.
+// Options of one subcommand with CLI11, its help and its usage errors in Russian,
+// and the words every subcommand reports its problems in.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -21,3 +22,12 @@ std::optional<int> parseOptions(CLI::App& app, const std::vector<std::string>& a
 // "partbase NAME: ошибка: message" with its line end on io.err, the word for the
 // trouble coloured where colour is wanted.
 void reportProblem(CliIo& io, std::string_view name, std::string_view message);
+
+// text in the quotes the messages put around names and values: «text».
+std::string inQuotes(std::string_view text);
+
+// The system's words for errno error, in UTF-8 ("нет такого файла").
+std::string systemErrorText(int error);
+
+// Where a problem is: the file ("стандартный ввод" for -), ":LINE" after it when line > 0.
+std::string placeOf(const std::string& file, int line);

@@ -10,7 +10,6 @@
 #include <ctime>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "cli/subcommands.h"
 #include "db/database_file.h"
 #include "db/database_lock.h"
+#include "support/cli_run.h"
 #include "support/inventory_fixture.h"
 #include "support/scratch_folder.h"
 
@@ -32,12 +32,6 @@ std::string fileBytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-struct BomRun {
-    int code;
-    std::string out;
-    std::string err;
-};
-
 class BomCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -51,14 +45,9 @@ protected:
 
     std::string database() const { return folder_.file("partbase.dat"); }
 
-    BomRun run(std::vector<std::string> args, const std::string& input = "", bool colour = false) {
+    CliRun run(std::vector<std::string> args, const std::string& input = "", bool colour = false) {
         args.insert(args.begin(), "bom");
-        std::istringstream in(input);
-        std::ostringstream out;
-        std::ostringstream err;
-        CliIo io{in, out, err, colour, colour};
-        const int code = runCli(args, io);
-        return {code, out.str(), err.str()};
+        return runPartbase(args, input, colour);
     }
 
     // The original file with one record's bytes at offset replaced.
@@ -72,7 +61,7 @@ protected:
 };
 
 TEST_F(BomCommandTest, TableOfLinesRecordsAndShortfallThenTheSummary) {
-    const BomRun result = run({fixture("kicad.csv"), database()});
+    const CliRun result = run({fixture("kicad.csv"), database()});
     EXPECT_EQ(result.code, 1);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out,
@@ -89,19 +78,19 @@ TEST_F(BomCommandTest, TableOfLinesRecordsAndShortfallThenTheSummary) {
 }
 
 TEST_F(BomCommandTest, ColoursTellInStockShortAndMissingOnlyWhereWanted) {
-    const BomRun coloured = run({"--boards", "2", fixture("kicad_cli.csv"), database()}, "", true);
+    const CliRun coloured = run({"--boards", "2", fixture("kicad_cli.csv"), database()}, "", true);
     EXPECT_NE(coloured.out.find("\x1b[32mC1-C3,C7"), std::string::npos) << coloured.out;
     EXPECT_NE(coloured.out.find("\x1b[33mR1-R4"), std::string::npos) << coloured.out;
-    const BomRun missing = run({fixture("kicad.csv"), database()}, "", true);
+    const CliRun missing = run({fixture("kicad.csv"), database()}, "", true);
     EXPECT_NE(missing.out.find("\x1b[31mQ1"), std::string::npos) << missing.out;
     EXPECT_EQ(run({fixture("kicad.csv"), database()}).out.find('\x1b'), std::string::npos);
 }
 
 TEST_F(BomCommandTest, EverythingInStockEndsWithSuccess) {
-    const BomRun result = run({fixture("amplifier.kicad_sch"), database()});
+    const CliRun result = run({fixture("amplifier.kicad_sch"), database()});
     EXPECT_EQ(result.code, 0) << result.err;
     EXPECT_NE(result.out.find("Строк: 3. Есть всё: 3, не хватает: 0, не найдено: 0."), std::string::npos) << result.out;
-    const BomRun twoBoards = run({"--boards", "2", fixture("amplifier.kicad_sch"), database()});
+    const CliRun twoBoards = run({"--boards", "2", fixture("amplifier.kicad_sch"), database()});
     EXPECT_EQ(twoBoards.code, 1);
     EXPECT_NE(twoBoards.out.find("Строк: 3 на 2 плат. Есть всё: 2, не хватает: 1"), std::string::npos) << twoBoards.out;
 }
@@ -121,7 +110,7 @@ std::tm localNow() {
 
 TEST_F(BomCommandTest, TakeDrawsFromTheFullestRecordAndStampsWhatItChanged) {
     const std::tm before = localNow();
-    const BomRun result = run({"--take", fixture("amplifier.kicad_sch"), database()});
+    const CliRun result = run({"--take", fixture("amplifier.kicad_sch"), database()});
     const std::tm after = localNow();
     ASSERT_EQ(result.code, 0) << result.err;
     EXPECT_NE(result.out.find("Взято со склада: 4 шт.\nБаза " + database() + " записана.\n"), std::string::npos)
@@ -150,15 +139,17 @@ TEST_F(BomCommandTest, TakeDrawsFromTheFullestRecordAndStampsWhatItChanged) {
 
 TEST_F(BomCommandTest, TakeChangesNothingUnlessEveryLineIsInStock) {
     for (const std::string& bom : {fixture("stereo.kicad_sch"), fixture("kicad_cli.csv")}) {
-        const BomRun result = run({"--take", "--mark", bom, database()});
+        const CliRun result = run({"--take", "--mark", bom, database()});
         EXPECT_EQ(result.code, 1) << bom;
-        EXPECT_NE(result.err.find("база не изменена"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("база «" + database() + "» не изменена: взять можно, только когда есть всё"),
+                  std::string::npos)
+            << result.err;
         EXPECT_EQ(fileBytes(database()), original_) << bom;
     }
 }
 
 TEST_F(BomCommandTest, MarkMarksExactlyTheMatchedRecords) {
-    const BomRun result = run({"--mark", fixture("kicad.csv"), database()});
+    const CliRun result = run({"--mark", fixture("kicad.csv"), database()});
     EXPECT_EQ(result.code, 1) << result.err;  // Q1 is still not found; the marks are saved all the same
     EXPECT_NE(result.out.find("Помечено записей: 6.\n"), std::string::npos) << result.out;
     std::string expected = original_;
@@ -173,10 +164,12 @@ TEST_F(BomCommandTest, ADatabaseAnotherProgramHoldsIsReadButNotWritten) {
     const LockAttempt held = tryLockDatabase(database());
     ASSERT_EQ(held.state, LockState::locked);
     for (const std::string option : {"--mark", "--take"}) {
-        const BomRun refused = run({option, fixture("amplifier.kicad_sch"), database()});
+        const CliRun refused = run({option, fixture("amplifier.kicad_sch"), database()});
         EXPECT_EQ(refused.code, 2) << option;
-        EXPECT_NE(refused.err.find("ничего не изменено: файл занят другой программой partbase"), std::string::npos)
-            << refused.err;
+        EXPECT_EQ(refused.err, "partbase bom: ошибка: база «" + database() +
+                                   "» не изменена: файл занят другой программой partbase\n")
+            << option;
+        EXPECT_EQ(refused.out, "") << option;
         EXPECT_EQ(fileBytes(database()), original_) << option;
     }
     EXPECT_EQ(run({fixture("amplifier.kicad_sch"), database()}).code, 0);
@@ -195,11 +188,13 @@ TEST_F(BomCommandTest, UnreadableInputIsNamedWithWhatIsMissing) {
          "partbase bom: ошибка: " + fixture("bad_quantity.csv") + ":3: количество «two» не целое число\n"},
         {{folder_.file("absent.csv"), database()},
          "partbase bom: ошибка: " + folder_.file("absent.csv") + ": не удалось открыть файл: нет такого файла\n"},
-        {{fixture("kicad.csv"), folder_.file("absent.dat")}, "partbase bom: ошибка: " + folder_.file("absent.dat")},
+        {{fixture("kicad.csv"), folder_.file("absent.dat")},
+         "partbase bom: ошибка: не удалось прочитать базу «" + folder_.file("absent.dat") +
+             "»: не открывается для чтения: нет такого файла\n"},
         {{"--boards", "0", fixture("kicad.csv"), database()}, "partbase bom: ошибка: недопустимое значение параметра"},
     };
     for (const Case& c : cases) {
-        const BomRun result = run(c.args);
+        const CliRun result = run(c.args);
         EXPECT_EQ(result.code, 2) << c.message;
         EXPECT_EQ(result.out, "") << c.message;
         EXPECT_EQ(result.err.substr(0, c.message.size()), c.message);
@@ -210,19 +205,19 @@ TEST_F(BomCommandTest, ShoppingListOnStandardOutputOrInAFile) {
     const std::string list =
         "Обозначения,Номинал,Тип,Корпус,Нужно,Купить,Состояние\r\n"
         "R1-R4,4k7,,R_0603,8,5,не хватает\r\n";
-    const BomRun toOutput = run({"--boards", "2", "--csv", "-", fixture("kicad_cli.csv"), database()});
+    const CliRun toOutput = run({"--boards", "2", "--csv", "-", fixture("kicad_cli.csv"), database()});
     EXPECT_EQ(toOutput.code, 1);
     EXPECT_EQ(toOutput.out, list);
     EXPECT_EQ(toOutput.err, "Строк: 4 на 2 плат. Есть всё: 3, не хватает: 1, не найдено: 0.\n");
 
-    const BomRun toFile = run({"--boards=2", "--csv", folder_.file("buy.csv"), fixture("kicad_cli.csv"), database()});
+    const CliRun toFile = run({"--boards=2", "--csv", folder_.file("buy.csv"), fixture("kicad_cli.csv"), database()});
     EXPECT_EQ(toFile.code, 1);
     EXPECT_EQ(fileBytes(folder_.file("buy.csv")), list);
     EXPECT_NE(toFile.out.find("R1-R4"), std::string::npos);
 }
 
 TEST_F(BomCommandTest, BillFromStandardInput) {
-    const BomRun result = run({"-", database()}, "Designator;Comment\nU1;LM358\nQ1;KT315Б\n");
+    const CliRun result = run({"-", database()}, "Designator;Comment\nU1;LM358\nQ1;KT315Б\n");
     EXPECT_EQ(result.code, 0) << result.err;
     EXPECT_NE(result.out.find("T1       10  транзистор КТ315Б"), std::string::npos) << result.out;
 }

@@ -6,30 +6,15 @@
 
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include "cli/subcommands.h"
 #include "db/database_file.h"
 #include "db/database_lock.h"
+#include "support/cli_run.h"
 #include "support/scratch_folder.h"
 #include "text/cp866_literal.h"
 
 namespace {
-
-struct CliRun {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-CliRun run(const std::vector<std::string>& args, const std::string& input = {}) {
-    std::istringstream in(input);
-    std::ostringstream out;
-    std::ostringstream err;
-    CliIo io{in, out, err};
-    const int code = runCli(args, io);
-    return {code, out.str(), err.str()};
-}
 
 std::string contents(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -56,15 +41,15 @@ TEST(ExportCommand, WritesEachFormatToStandardOutputAFileOrAFolder) {
     ScratchFolder folder;
     const std::string db = folder.file("partbase.dat");
     makeDatabase(db);
-    const CliRun csv = run({"export", db});
+    const CliRun csv = runPartbase({"export", db});
     EXPECT_EQ(csv.code, 0) << csv.err;
     EXPECT_EQ(csv.out,
               "name,nominal,brand,quantity,comment,box,changed,marked,value,unit\r\n"
               "Резистор,,,12,,,2026-12-25 10:00,0,,\r\n"
               "Диод,,,3,,,2026-12-25 10:00,0,,\r\n");
-    EXPECT_EQ(run({"export", "--format", "partdb", "--output", folder.file("p.csv"), db}).code, 0);
+    EXPECT_EQ(runPartbase({"export", "--format", "partdb", "--output", folder.file("p.csv"), db}).code, 0);
     EXPECT_TRUE(contents(folder.file("p.csv")).starts_with("name;category;"));
-    EXPECT_EQ(run({"export", "--format", "inventree", "-o", folder.file("inv"), db}).code, 0);
+    EXPECT_EQ(runPartbase({"export", "--format", "inventree", "-o", folder.file("inv"), db}).code, 0);
     EXPECT_TRUE(contents(folder.file("inv/4-stock.csv")).starts_with("part,location,quantity\r\n"));
 }
 
@@ -83,7 +68,7 @@ TEST(ExportCommand, ProblemsAreUsageErrors) {
         {{"export", "-o", folder.file("no/such/folder/x.csv"), db}, "не удалось записать"},
     };
     for (const Case& c : cases) {
-        const CliRun r = run(c.args);
+        const CliRun r = runPartbase(c.args);
         EXPECT_EQ(r.code, cliExit::badUsage) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
@@ -93,16 +78,16 @@ TEST(ImportCommand, AddsNewRowsSkipsPresentOnesAndSaysSo) {
     ScratchFolder folder;
     const std::string db = folder.file("partbase.dat");
     makeDatabase(db);
-    const std::string exported = run({"export", db}).out;
+    const std::string exported = runPartbase({"export", db}).out;
     const std::string file = exported + "Транзистор,,КТ315Б,5,,,2026-12-25 10:00,0,,\r\n";
-    const CliRun r = run({"import", "-", db}, file);
+    const CliRun r = runPartbase({"import", "-", db}, file);
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "Импорт: добавлено записей: 1, уже были в базе: 2\n");
     EXPECT_EQ(r.err, "");
     const std::string saved = contents(db);
     ASSERT_EQ(saved.size(), 3 * recordSize);
     EXPECT_EQ(saved[19 + 1], 'x');  // the old tail byte: the present record is not touched
-    EXPECT_EQ(run({"import", "-", db}, file).out, "Импорт: добавлено записей: 0, уже были в базе: 3\n");
+    EXPECT_EQ(runPartbase({"import", "-", db}, file).out, "Импорт: добавлено записей: 0, уже были в базе: 3\n");
     EXPECT_EQ(contents(db), saved);
 }
 
@@ -110,9 +95,9 @@ TEST(ImportCommand, IntoANewDatabaseTheTableComesBack) {
     ScratchFolder folder;
     const std::string db = folder.file("partbase.dat");
     makeDatabase(db);
-    write(folder.file("t.csv"), run({"export", db}).out);
+    write(folder.file("t.csv"), runPartbase({"export", db}).out);
     const std::string fresh = folder.file("new.dat");
-    EXPECT_EQ(run({"import", folder.file("t.csv"), fresh}).code, 0);
+    EXPECT_EQ(runPartbase({"import", folder.file("t.csv"), fresh}).code, 0);
     std::string original = contents(db);
     original[19 + 1] = 0;  // tails come back as zeros
     EXPECT_EQ(contents(fresh), original);
@@ -124,11 +109,11 @@ TEST(ImportCommand, DryRunAndMarkNew) {
     makeDatabase(db);
     const std::string before = contents(db);
     const std::string file = "name,marked\nНовый,0\nДругой,1\n";
-    const CliRun dry = run({"import", "--dry-run", "-", db}, file);
+    const CliRun dry = runPartbase({"import", "--dry-run", "-", db}, file);
     EXPECT_EQ(dry.code, 0);
     EXPECT_EQ(dry.out, "Проверка без записи: добавлено записей: 2, уже были в базе: 0\n");
     EXPECT_EQ(contents(db), before);
-    EXPECT_EQ(run({"import", "--mark-new", "-", db}, file).code, 0);
+    EXPECT_EQ(runPartbase({"import", "--mark-new", "-", db}, file).code, 0);
     PartTable table;
     loadDatabase(table, db);
     ASSERT_EQ(table.count(), 4);
@@ -156,7 +141,7 @@ TEST(ImportCommand, AnyProblemLeavesTheDatabaseByteIdentical) {
         {"name\nочень длинное название детали\n", "текст длиннее поля"},
     };
     for (const Case& c : cases) {
-        const CliRun r = run({"import", "-", db}, std::string(c.file));
+        const CliRun r = runPartbase({"import", "-", db}, std::string(c.file));
         EXPECT_EQ(r.code, cliExit::badUsage) << c.file;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("база «" + db + "» не изменена"), std::string::npos) << r.err;
@@ -173,13 +158,13 @@ TEST(ImportCommand, MoreThan9999RecordsAreRefused) {
     const std::string before = contents(db);
     std::string file = "name,quantity\n";
     for (int i = 0; i < 9998; ++i) file += "R" + std::to_string(i) + ",1\n";
-    const CliRun r = run({"import", "-", db}, file);
+    const CliRun r = runPartbase({"import", "-", db}, file);
     EXPECT_EQ(r.code, cliExit::badUsage);
     EXPECT_NE(r.err.find("в базе стало бы 10000 записей, а помещается 9999"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("не изменена"), std::string::npos) << r.err;
     EXPECT_EQ(contents(db), before);
     file.resize(file.rfind("R9997"));
-    EXPECT_EQ(run({"import", "-", db}, file).code, 0);
+    EXPECT_EQ(runPartbase({"import", "-", db}, file).code, 0);
     EXPECT_EQ(contents(db).size(), 9999 * recordSize);
 }
 
@@ -190,18 +175,18 @@ TEST(ImportCommand, RefusesWhileATableProgramHoldsTheDatabase) {
     const std::string before = contents(db);
     const LockAttempt held = tryLockDatabase(db);
     ASSERT_EQ(held.state, LockState::locked);
-    const CliRun r = run({"import", "-", db}, "name\nНовый\n");
-    EXPECT_EQ(r.code, cliExit::negative);
-    EXPECT_NE(r.err.find("не изменена"), std::string::npos) << r.err;
+    const CliRun r = runPartbase({"import", "-", db}, "name\nНовый\n");
+    EXPECT_EQ(r.code, cliExit::badUsage);
+    EXPECT_EQ(r.err, "partbase import: ошибка: база «" + db + "» не изменена: файл занят другой программой partbase\n");
     EXPECT_EQ(contents(db), before);
 }
 
 TEST(ImportCommand, AMissingFileOrAFolderIsUnreadableInput) {
     ScratchFolder folder;
-    const CliRun missing = run({"import", folder.file("none.csv"), folder.file("partbase.dat")});
+    const CliRun missing = runPartbase({"import", folder.file("none.csv"), folder.file("partbase.dat")});
     EXPECT_EQ(missing.code, cliExit::badUsage);
     EXPECT_NE(missing.err.find("не удалось открыть"), std::string::npos) << missing.err;
-    const CliRun directory = run({"import", folder.path(), folder.file("partbase.dat")});
+    const CliRun directory = runPartbase({"import", folder.path(), folder.file("partbase.dat")});
     EXPECT_EQ(directory.code, cliExit::badUsage);
     EXPECT_NE(directory.err.find("это папка"), std::string::npos) << directory.err;
     EXPECT_EQ(folder.entries(), std::vector<std::string>{});

@@ -8,29 +8,15 @@
 
 #include "cli/colour.h"
 #include "cli/options.h"
+#include "support/cli_run.h"
 
 namespace {
 
 using namespace std::string_literals;
 
-struct CliRun {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-CliRun runWith(const std::vector<std::string>& args, bool colour = false) {
-    std::istringstream in;
-    std::ostringstream out;
-    std::ostringstream err;
-    CliIo io{in, out, err, colour, colour};
-    const int code = runCli(args, io);
-    return {code, out.str(), err.str()};
-}
-
 TEST(Subcommands, HelpListsEverySubcommandWithItsSummary) {
     for (const std::vector<std::string>& args : {std::vector<std::string>{"help"}, {"--help"}, {"-h"}}) {
-        const CliRun run = runWith(args);
+        const CliRun run = runPartbase(args);
         EXPECT_EQ(run.code, cliExit::success);
         EXPECT_EQ(run.err, "");
         for (const Subcommand& s : subcommandTable()) {
@@ -44,7 +30,7 @@ TEST(Subcommands, EachSubcommandHasItsHelp) {
     for (const Subcommand& s : subcommandTable()) {
         for (const std::vector<std::string>& args :
              {std::vector<std::string>{std::string(s.name), "--help"}, {"help", std::string(s.name)}}) {
-            const CliRun run = runWith(args);
+            const CliRun run = runPartbase(args);
             EXPECT_EQ(run.code, cliExit::success) << s.name;
             EXPECT_NE(run.out.find("partbase"), std::string::npos) << s.name;
             EXPECT_EQ(run.err, "") << s.name;
@@ -62,7 +48,7 @@ TEST(Subcommands, UnknownWordsAreUsageErrors) {
         {{"help", "frobnicate"}, "partbase help: ошибка: неизвестная команда «frobnicate»\n"},
     };
     for (const Case& c : cases) {
-        const CliRun run = runWith(c.args);
+        const CliRun run = runPartbase(c.args);
         EXPECT_EQ(run.code, cliExit::badUsage);
         EXPECT_EQ(run.err, c.message);
         EXPECT_EQ(run.out, "");
@@ -118,7 +104,7 @@ TEST(Options, ParsedValuesAndHelpInRussian) {
 TEST(Colour, OnlyWhenWanted) {
     EXPECT_EQ(painted("ошибка", Colour::red, false), "ошибка");
     EXPECT_EQ(painted("ошибка", Colour::red, true), "\x1b[31mошибка\x1b[0m");
-    const CliRun run = runWith({"frobnicate"}, true);
+    const CliRun run = runPartbase({"frobnicate"}, {}, true);
     EXPECT_TRUE(run.err.starts_with("partbase: \x1b[31mошибка\x1b[0m: ")) << run.err;
     // Not a terminal here: no colour whatever NO_COLOR says.
     EXPECT_FALSE(colourWanted(-1));

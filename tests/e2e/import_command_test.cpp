@@ -28,7 +28,7 @@ TEST_F(ProgramTest, ImportWaitsForTheTableProgramToLetGo) {
     const std::vector<char> before = readFile(database());
 
     start();
-    EXPECT_EQ(shell(dir, binary + " import table.csv", dir / "held.txt"), 1);
+    EXPECT_EQ(shell(dir, binary + " import table.csv", dir / "held.txt"), 2);
     EXPECT_NE(text(dir / "held.txt").find("занят другой программой partbase"), std::string::npos)
         << text(dir / "held.txt");
     EXPECT_EQ(readFile(database()), before);

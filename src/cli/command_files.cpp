@@ -1,0 +1,51 @@
+#include "cli/command_files.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "cli/options.h"
+
+bool readInput(const std::string& path, std::string& text, std::string_view command, CliIo& io) {
+    std::istream* in = &io.in;
+    std::ifstream file;
+    if (path != "-") {
+        std::error_code ignored;
+        if (std::filesystem::is_directory(path, ignored)) {
+            reportProblem(io, command, "не удалось прочитать " + inQuotes(path) + ": " + systemErrorText(EISDIR));
+            return false;
+        }
+        file.open(path, std::ios::binary);
+        if (!file) {
+            reportProblem(io, command, "не удалось открыть " + inQuotes(path) + ": " + systemErrorText(errno));
+            return false;
+        }
+        in = &file;
+    }
+    std::ostringstream contents;
+    contents << in->rdbuf();
+    if (in->bad()) {
+        reportProblem(io, command, "не удалось прочитать " + inQuotes(path));
+        return false;
+    }
+    text = std::move(contents).str();
+    return true;
+}
+
+bool writeOutput(const std::string& path, const std::string& text, std::string_view command, CliIo& io) {
+    if (path.empty() || path == "-") {
+        io.out << text;
+        io.out.flush();
+        if (!io.out) reportProblem(io, command, "не удалось записать в стандартный вывод");
+        return static_cast<bool>(io.out);
+    }
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (file) file << text;
+    if (file) file.close();
+    if (!file) {
+        reportProblem(io, command, "не удалось записать " + inQuotes(path) + ": " + systemErrorText(errno));
+        return false;
+    }
+    return true;
+}

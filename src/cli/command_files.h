@@ -1,0 +1,16 @@
+// The files a subcommand reads and writes besides the database: a whole input
+// file or standard input, an output file or standard output. Failures are reported
+// on io.err naming the file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "cli/cli_io.h"
+
+// The whole of the file at path ("-": io.in) into text; false after reporting why not.
+bool readInput(const std::string& path, std::string& text, std::string_view command, CliIo& io);
+
+// text into the file at path, made or emptied first ("" or "-": io.out); false
+// after reporting why not.
+bool writeOutput(const std::string& path, const std::string& text, std::string_view command, CliIo& io);

@@ -1,0 +1,42 @@
+// The database as a subcommand uses it: loaded for reading alone, or for a change
+// under the lock every writer takes and then saved the way the table program's F2
+// saves. Every refusal is reported on io.err naming the database, in Russian; on
+// each of them the file is left as it was.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cli/cli_io.h"
+#include "db/database_lock.h"
+#include "db/part_table.h"
+#include "db/record_commands.h"
+
+struct DatabaseUse {
+    bool write = false;           // taken under the lock, to be saved afterwards
+    bool missingIsEmpty = false;  // a missing or empty file is a table of no records yet
+};
+
+struct CommandDatabase {
+    std::string path;
+    std::unique_ptr<PartTable> table;
+    DatabaseLock lock;    // held when opened for writing
+    bool existed = true;  // false for a missing file taken as empty
+};
+
+// The database at path, loaded as use says; nothing after the reason went to
+// io.err (the command then ends with cliExit::badUsage).
+std::optional<CommandDatabase> openCommandDatabase(const std::string& path, DatabaseUse use,
+                                                   std::string_view command, CliIo& io);
+
+// Saves the table over its file; false after the failure went to io.err (the file
+// stays as it was). A backup that could not be kept is said; the save stands.
+bool saveCommandDatabase(const CommandDatabase& database, std::string_view command, CliIo& io);
+
+// "база «PATH» не изменена", the words of every refusal to write.
+std::string databaseUnchanged(const std::string& path);
+
+// The date and hour a record changed now is stamped with.
+DateHour currentHour();
