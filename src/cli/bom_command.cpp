@@ -234,8 +234,8 @@ int runBom(const std::vector<std::string>& args, CliIo& io) {
     if (!writes) return code;
     if (options.take && !check.allInStock()) {
         io.err << "partbase bom: " << databaseUnchanged(options.database)
-               << ": взять можно, только когда есть всё; не хватает строк: "
-               << check.shortOfStock << ", не найдено: " << check.notFound << '\n';
+               << ": взять можно, только когда есть всё; не хватает строк: " << check.shortOfStock
+               << ", не найдено: " << check.notFound << '\n';
         return code;
     }
     if (options.take) takeStock(check, table, currentHour());

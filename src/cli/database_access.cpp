@@ -39,8 +39,8 @@ bool noRecordsYet(CommandDatabase& database) {
 
 }  // namespace
 
-std::optional<CommandDatabase> openCommandDatabase(const std::string& path, DatabaseUse use,
-                                                   std::string_view command, CliIo& io) {
+std::optional<CommandDatabase> openCommandDatabase(const std::string& path, DatabaseUse use, std::string_view command,
+                                                   CliIo& io) {
     CommandDatabase database{path, std::make_unique<PartTable>(), {}, true};
     if (use.write && !takeLock(database, command, io)) return std::nullopt;
     if (use.missingIsEmpty && noRecordsYet(database)) return database;
@@ -56,8 +56,8 @@ std::optional<CommandDatabase> openCommandDatabase(const std::string& path, Data
 bool saveCommandDatabase(const CommandDatabase& database, std::string_view command, CliIo& io) {
     const SaveResult saved = saveDatabase(*database.table, database.path);
     if (!saved.ok) {
-        reportProblem(io, command, databaseUnchanged(database.path) + ": не удалось записать: " +
-                                       systemErrorText(saved.error));
+        reportProblem(io, command,
+                      databaseUnchanged(database.path) + ": не удалось записать: " + systemErrorText(saved.error));
         return false;
     }
     if (saved.backupError != 0) {

@@ -28,8 +28,8 @@ struct CommandDatabase {
 
 // The database at path, loaded as use says; nothing after the reason went to
 // io.err (the command then ends with cliExit::badUsage).
-std::optional<CommandDatabase> openCommandDatabase(const std::string& path, DatabaseUse use,
-                                                   std::string_view command, CliIo& io);
+std::optional<CommandDatabase> openCommandDatabase(const std::string& path, DatabaseUse use, std::string_view command,
+                                                   CliIo& io);
 
 // Saves the table over its file; false after the failure went to io.err (the file
 // stays as it was). A backup that could not be kept is said; the save stands.

@@ -22,7 +22,8 @@ bool writeFolder(const std::string& folder, const std::array<ExportFile, 4>& fil
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {
-        reportProblem(io, "export", "не удалось создать папку " + inQuotes(folder) + ": " + systemErrorText(error.value()));
+        reportProblem(io, "export",
+                      "не удалось создать папку " + inQuotes(folder) + ": " + systemErrorText(error.value()));
         return false;
     }
     for (const ExportFile& f : files) {
@@ -126,8 +127,8 @@ int runImport(const std::vector<std::string>& args, CliIo& io) {
     }
     if (!rows.problems.empty() || resultCount > maxRecords) {
         reportProblem(io, "import",
-                      "найдено ошибок: " + std::to_string(rows.problems.size() + (resultCount > maxRecords)) +
-                          "; " + databaseUnchanged(database));
+                      "найдено ошибок: " + std::to_string(rows.problems.size() + (resultCount > maxRecords)) + "; " +
+                          databaseUnchanged(database));
         return cliExit::badUsage;
     }
     const std::string summary =

@@ -70,7 +70,9 @@ TEST_F(DatabaseAccessTest, ADatabaseTheUserMayOnlyReadIsReadAndNeverWritten) {
         uid_t uid = 0;
         gid_t gid = 0;
         if (!nobodyIds(uid, gid)) GTEST_SKIP() << "running as root and no user nobody to read the file as";
-        asReader = [](const AccessCase& c) { return exitCodeInChild([&] { return becomeNobody() ? verdict(c) : 99; }); };
+        asReader = [](const AccessCase& c) {
+            return exitCodeInChild([&] { return becomeNobody() ? verdict(c) : 99; });
+        };
     }
     for (const AccessCase& c : readOnlyCases(database, exported)) {
         EXPECT_EQ(asReader(c), 0) << c.what;
