@@ -9,15 +9,10 @@
 #include "bom/part_value.h"
 #include "bom/references.h"
 #include "db/database_file.h"
+#include "text/trimmed.h"
 #include "text/utf8_text.h"
 
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-    const std::size_t start = text.find_first_not_of(' ');
-    if (start == std::string_view::npos) return {};
-    return text.substr(start, text.find_last_not_of(' ') - start + 1);
-}
 
 // What matching needs of a record, worked out once for all lines.
 struct RecordKey {

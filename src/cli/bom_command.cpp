@@ -16,6 +16,7 @@
 #include "cli/options.h"
 #include "csv/csv_writer.h"
 #include "db/database_file.h"
+#include "exchange/part_names.h"
 #include "text/utf8_text.h"
 
 namespace {
@@ -52,19 +53,6 @@ std::string padded(std::string text, std::size_t width, bool right = false) {
     if (length >= width) return text;
     const std::string blanks(width - length, ' ');
     return right ? blanks + text : text + blanks;
-}
-
-// The record as the table shows it: name, nominal and brand, blanks trimmed.
-std::string recordText(const PartRecord& record) {
-    std::string text;
-    for (std::string_view part : {record.name.view(), record.nominal.view(), record.brand.view()}) {
-        const std::size_t start = part.find_first_not_of(' ');
-        if (start == std::string_view::npos) continue;
-        part = part.substr(start, part.find_last_not_of(' ') - start + 1);
-        if (!text.empty()) text += ' ';
-        text += cp866ToUtf8(part);
-    }
-    return text;
 }
 
 std::string lineValue(const BomLine& line) {
@@ -122,7 +110,7 @@ void writeTable(const std::vector<BomLine>& lines, const StockCheck& check, cons
         for (const RecordDraw& draw : line.records) {
             const PartRecord& record = table.at(draw.record);
             io.out << painted(row(references, value, need, shortfall, cp866ToUtf8(record.box.view()),
-                                  std::to_string(record.quantity()), recordText(record)),
+                                  std::to_string(record.quantity()), partFullName(record)),
                               colour, on)
                    << '\n';
             references = value = need = shortfall = "";

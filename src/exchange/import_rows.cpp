@@ -13,6 +13,7 @@
 #include "exchange/field_text.h"
 #include "exchange/part_names.h"
 #include "exchange/partdb_csv.h"
+#include "text/trimmed.h"
 #include "text/utf8_text.h"
 
 namespace {
@@ -48,11 +49,8 @@ constexpr ColumnName PartDbNames[] = {
     {"tags", Field::tags},
 };
 
-std::string_view trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
+// Spreadsheets leave tabs as well as blanks around a cell's text.
+constexpr std::string_view cellBlanks = " \t";
 
 std::string lowerAscii(std::string_view text) {
     std::string lower(text);
@@ -109,7 +107,7 @@ struct RowReader {
 
 // A whole number 0..65535; Part-DB writes amounts as decimals, so ".0" or ",0" may follow.
 std::optional<std::uint16_t> parseQuantity(std::string_view text, bool decimalZeroAllowed) {
-    text = trimmed(text);
+    text = trimmed(text, cellBlanks);
     if (text.empty()) return 0;
     if (decimalZeroAllowed) {
         const std::size_t point = text.find_first_of(".,");
@@ -151,7 +149,7 @@ PartRecord readLosslessRow(const RowReader& r, const std::array<std::uint8_t, 4>
             r.problem(Field::changed, r.cell(Field::changed), "дата изменения не в виде ГГГГ-ММ-ДД ЧЧ:00");
         }
     }
-    if (const auto flags = parseFlagsText(trimmed(r.cell(Field::marked)))) {
+    if (const auto flags = parseFlagsText(trimmed(r.cell(Field::marked), cellBlanks))) {
         record.setFlags(*flags);
     } else {
         r.problem(Field::marked, r.cell(Field::marked), "отметка не 0, 1 и не 1 (0xHHHH)");
@@ -163,7 +161,7 @@ PartRecord readLosslessRow(const RowReader& r, const std::array<std::uint8_t, 4>
 void splitNotes(std::string_view notes, std::string& comment, std::array<std::uint8_t, 4>& stamp) {
     const std::size_t at = notes.rfind(stampNoteLabel);
     if (at != std::string_view::npos && (at == 0 || notes.substr(0, at).ends_with("\n\n"))) {
-        if (const auto parsed = parseStampText(trimmed(notes.substr(at + stampNoteLabel.size())))) {
+        if (const auto parsed = parseStampText(trimmed(notes.substr(at + stampNoteLabel.size()), cellBlanks))) {
             stamp = *parsed;
             comment = notes.substr(0, at >= 2 ? at - 2 : 0);
             return;
@@ -174,12 +172,12 @@ void splitNotes(std::string_view notes, std::string& comment, std::array<std::ui
 
 PartRecord readPartDbRow(const RowReader& r, const std::array<std::uint8_t, 4>& defaultStamp) {
     PartRecord record;
-    const std::string brand(trimmed(r.cell(Field::brand)));
-    const std::string nominal(trimmed(r.cell(Field::nominal)));
-    std::string name(trimmed(r.cell(Field::name)));
+    const std::string brand(trimmed(r.cell(Field::brand), cellBlanks));
+    const std::string nominal(trimmed(r.cell(Field::nominal), cellBlanks));
+    std::string name(trimmed(r.cell(Field::name), cellBlanks));
     // The full name joins name, nominal and brand; take the two back off its end.
-    if (removeSuffix(name, brand)) name = std::string(trimmed(name));
-    if (removeSuffix(name, nominal)) name = std::string(trimmed(name));
+    if (removeSuffix(name, brand)) name = std::string(trimmed(name, cellBlanks));
+    if (removeSuffix(name, nominal)) name = std::string(trimmed(name, cellBlanks));
     if (name == partFullName(PartRecord{})) name.clear();
     record.name.storeCleared(r.text(Field::name, name, record.name.capacity()));
     record.nominal.storeCleared(r.text(Field::nominal, nominal, record.nominal.capacity()));
@@ -197,7 +195,7 @@ PartRecord readPartDbRow(const RowReader& r, const std::array<std::uint8_t, 4>& 
     std::string_view tags = r.cell(Field::tags);
     while (!tags.empty()) {
         const std::size_t comma = tags.find(',');
-        if (trimmed(tags.substr(0, comma)) == markedTag) record.setMarked(true);
+        if (trimmed(tags.substr(0, comma), cellBlanks) == markedTag) record.setMarked(true);
         tags = comma == std::string_view::npos ? std::string_view() : tags.substr(comma + 1);
     }
     return record;
@@ -231,7 +229,7 @@ ImportedRows readImportRows(std::string_view fileText, ImportFormat format,
     const auto names = format == ImportFormat::lossless ? std::span<const ColumnName>(LosslessNames)
                                                         : std::span<const ColumnName>(PartDbNames);
     for (std::size_t k = 0; k < headerRow.fields.size(); ++k) {
-        const std::string header = lowerAscii(trimmed(headerRow.fields[k]));
+        const std::string header = lowerAscii(trimmed(headerRow.fields[k], cellBlanks));
         for (const ColumnName& c : names) {
             int& column = columns[static_cast<std::size_t>(c.field)];
             if (c.header == header && column < 0) column = static_cast<int>(k);

@@ -4,16 +4,7 @@
 #include <unordered_map>
 
 #include "exchange/field_text.h"
-
-namespace {
-
-std::string_view trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-}  // namespace
+#include "text/trimmed.h"
 
 std::string partCategory(const PartRecord& record) {
     const std::string_view name = trimmed(record.name.view());
