@@ -17,5 +17,7 @@ struct CliIo {
 namespace cliExit {
 constexpr int success = 0;
 constexpr int negative = 1;  // the command ran and the answer is no (problems found, stock short)
-constexpr int badUsage = 2;  // bad options, unreadable or invalid input
+// Bad options, unreadable or invalid input, or a command that could not be carried
+// out and changed nothing (a database a table program holds, a failed save).
+constexpr int badUsage = 2;
 }  // namespace cliExit
