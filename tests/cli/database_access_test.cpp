@@ -1,7 +1,7 @@
 // How the subcommands use the database: reading alone where they only read (a file
 // the user may not write, a file a table program holds, a file not there yet), the
-// lock and a whole save where they write, and a failed save that leaves the file
-// as it was.
+// lock and a whole save where they write, a failed save that leaves the file as
+// it was, and a backup that could not be kept.
 #include "cli/database_access.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +117,22 @@ TEST_F(DatabaseAccessTest, AFailedSaveIsReportedAndLeavesTheFileAsItWas) {
     opened.reset();
     EXPECT_EQ(readFile(database), original);
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"partbase.dat"});
+}
+
+TEST_F(DatabaseAccessTest, ABackupThatCouldNotBeKeptIsSaidAndTheSaveStands) {
+    // A folder under the backup's name: the old file cannot be kept there.
+    std::filesystem::create_directory(folder.file("partbase.bak"));
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"import", "-", database}, {"bom", "--mark", "-", database}}) {
+        const std::string before = readFile(database);
+        const CliRun run = runPartbase(args, args[0] == "import" ? "name\nНовый\n" : "Designator;Comment\nU1;LM358\n");
+        EXPECT_EQ(run.code, 0) << args[0];
+        EXPECT_EQ(run.err, "partbase " + args[0] + ": база «" + database +
+                               "» записана, но копия прежней (.bak) не сохранена: " + systemErrorText(EINVAL) + "\n");
+        EXPECT_NE(readFile(database), before) << args[0];
+    }
+    EXPECT_EQ(readFile(database).size(), original.size() + recordSize);
+    EXPECT_TRUE(std::filesystem::is_directory(folder.file("partbase.bak")));
 }
 
 }  // namespace
