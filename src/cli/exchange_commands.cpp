@@ -14,7 +14,6 @@
 #include "exchange/inventree_csv.h"
 #include "exchange/lossless_csv.h"
 #include "exchange/partdb_csv.h"
-#include "text/utf8_text.h"
 
 namespace {
 
