@@ -14,6 +14,7 @@
 #include <string>
 
 #include "db/database_file.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -21,14 +22,10 @@ void require(bool condition) {
     if (!condition) std::abort();
 }
 
+// Removed with its folder when the fuzzer ends.
 const std::string& scratchFile() {
-    static const std::string path = [] {
-        char pattern[] = "/tmp/partbase-fuzz-XXXXXX";
-        const int fd = mkstemp(pattern);
-        require(fd >= 0);
-        close(fd);
-        return std::string(pattern);
-    }();
+    static const ScratchFolder folder;
+    static const std::string path = folder.file("partbase.dat");
     return path;
 }
 

@@ -27,6 +27,7 @@
 #include "shell/key_table.h"
 #include "shell/main_loop.h"
 #include "support/fake_clock.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -113,13 +114,10 @@ private:
     FakeClock& clock_;
 };
 
+// Removed with all it holds when the fuzzer ends.
 std::string scratchFolder() {
-    static const std::string path = [] {
-        char pattern[] = "/tmp/partbase-fuzz-XXXXXX";
-        require(mkdtemp(pattern) != nullptr);
-        return std::string(pattern);
-    }();
-    return path;
+    static const ScratchFolder folder;
+    return folder.path();
 }
 
 void writeTable(const std::string& path, InputBytes& input) {
