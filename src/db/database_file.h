@@ -5,11 +5,11 @@
 // the old one stays as the backup (partbase.bak for partbase.dat).
 #pragma once
 
+#include <sys/types.h>
+
 #include <array>
 #include <cstdint>
 #include <string>
-
-#include <sys/types.h>
 
 #include "db/part_table.h"
 #include "db/run_time_stop.h"

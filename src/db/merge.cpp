@@ -165,9 +165,7 @@ std::string mergeFailureMessage(const MergeResult& result, std::string_view cp86
         head = "Остаток файла "_cp866;
         tail = " не прочитан: "_cp866;
         // A short last piece has no error number.
-        tail += result.error == 0
-                    ? std::string("неполная запись в конце"_cp866)
-                    : systemErrorPhrase(result.error);
+        tail += result.error == 0 ? std::string("неполная запись в конце"_cp866) : systemErrorPhrase(result.error);
     } else {
         return {};
     }

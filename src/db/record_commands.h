@@ -52,7 +52,6 @@ bool duplicateRecord(PartTable& table, int& cursor, const DateHourFn& dateHour);
 // its index (clampView brings it back onto the table).
 void deleteRecord(PartTable& table, int& cursor);
 
-
 void toggleMark(PartTable& table, int cursor);
 void toggleAllMarks(PartTable& table);
 void clearAllMarks(PartTable& table);

@@ -10,8 +10,8 @@ struct RunTimeStop {
     int code;
     std::uint16_t segment;  // a fixed code per failure site
     std::uint16_t offset;
-    std::string reason;     // what failed and why, one plain phrase in code page 866
-    std::string file;       // the file it concerns, in the system's encoding; "" for none
+    std::string reason;  // what failed and why, one plain phrase in code page 866
+    std::string file;    // the file it concerns, in the system's encoding; "" for none
 };
 
 // The error codes of run-time stops.

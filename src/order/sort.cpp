@@ -74,11 +74,13 @@ void sortKeyed(PartTable& table, const RecordRelation& relation) {
 }
 
 // By currentColumn 0 to 6; nullptr where the key does nothing.
+// clang-format off
 constexpr std::array<const RecordRelation*, 7> TabRelations{
     nullptr, &lessByName, &lessByNominal, &lessByBrand, nullptr, &lessByComment, &lessByBox};
 constexpr std::array<const RecordRelation*, 7> ShiftTabRelations{
     nullptr, nullptr, &lessByNameNominalBrand, &lessByNameBrandNominal, nullptr, &lessByNameNominalComment,
     &lessByBoxNameBrandNominal};
+// clang-format on
 
 void sortByTableEntry(PartTable& table, const std::array<const RecordRelation*, 7>& relations, int column) {
     if (column < 0 || column >= static_cast<int>(relations.size())) return;

@@ -17,18 +17,18 @@ enum class InputKind : std::uint8_t {
 };
 
 struct MouseReport {
-    int column = 0;               // 0-based cell
+    int column = 0;  // 0-based cell
     int row = 0;
-    std::uint16_t buttons = 0;    // held after this report: bit 0 left, 1 right, 2 middle
-    int wheel = 0;                // -1 up, +1 down, 0 none
+    std::uint16_t buttons = 0;  // held after this report: bit 0 left, 1 right, 2 middle
+    int wheel = 0;              // -1 up, +1 down, 0 none
 };
 
 struct InputEvent {
     InputKind kind = InputKind::key;
     KeyCode key = 0;
-    bool shift = false;           // Shift held with the key or the click
+    bool shift = false;  // Shift held with the key or the click
     MouseReport mouse{};
-    std::string text;             // paste: code page 866 bytes, controls already dropped
+    std::string text;  // paste: code page 866 bytes, controls already dropped
 };
 
 // Ctrl+C stands for Ctrl+Break: thrown out of nextEvent, caught in main, which

@@ -20,10 +20,10 @@ namespace {
 constexpr char escByte = '\x1b';
 constexpr std::string_view pasteEnd = "\x1b[201~";
 constexpr int pasteStart = 200;
-constexpr std::size_t maxPaste = 65536;      // pasted bytes kept; the rest is dropped
-constexpr std::size_t maxSequence = 64;      // bytes of one sequence held back at most
-constexpr int maxParameter = 1000000;        // larger parameters are cut to this
-constexpr int kittyRelease = 3;              // kitty's event type for a key release
+constexpr std::size_t maxPaste = 65536;  // pasted bytes kept; the rest is dropped
+constexpr std::size_t maxSequence = 64;  // bytes of one sequence held back at most
+constexpr int maxParameter = 1000000;    // larger parameters are cut to this
+constexpr int kittyRelease = 3;          // kitty's event type for a key release
 
 // What a decoding step took: the number of bytes, or needMore when the token runs
 // on past the bytes so far.
@@ -44,8 +44,8 @@ struct DecoderState {
     std::string held;           // bytes not yet decoded
     std::uint16_t buttons = 0;  // mouse buttons held, as the reports left them
     bool inPaste = false;
-    std::string paste;          // the paste so far, in the locale's encoding
-    bool skipping = false;      // inside an overlong sequence: its remaining bytes are dropped
+    std::string paste;      // the paste so far, in the locale's encoding
+    bool skipping = false;  // inside an overlong sequence: its remaining bytes are dropped
 };
 
 enum class SequenceKind { csi, ss3, linuxFunction, x10Mouse };
@@ -186,17 +186,12 @@ void emitKind(std::vector<Decoded>& out, DecodedKind kind) {
 void emitControl(std::vector<Decoded>& out, std::uint8_t byte, bool alt) {
     ControlKey c = controlKey(byte);
     switch (c.action) {
-    case ControlAction::none:
-        break;
-    case ControlAction::key:
-        if (!alt) emitKey(out, c.word, false);
-        break;
-    case ControlAction::interrupt:
-        emitKind(out, DecodedKind::interrupt);
-        break;
-    case ControlAction::suspend:
-        emitKind(out, DecodedKind::suspend);
-        break;
+        case ControlAction::none: break;
+        case ControlAction::key:
+            if (!alt) emitKey(out, c.word, false);
+            break;
+        case ControlAction::interrupt: emitKind(out, DecodedKind::interrupt); break;
+        case ControlAction::suspend: emitKind(out, DecodedKind::suspend); break;
     }
 }
 
@@ -238,7 +233,7 @@ void emitKittyKey(std::vector<Decoded>& out, int code, int modifierParam, unsign
 
 void emitMouse(DecoderState& s, std::vector<Decoded>& out, int code, int x, int y, bool release, bool sgr) {
     constexpr std::uint16_t buttonBits[] = {1, 4, 2};  // reported left, middle, right
-    if (code < 0 || (code & 128)) return;             // buttons 8-11
+    if (code < 0 || (code & 128)) return;              // buttons 8-11
     Decoded d;
     d.event.kind = InputKind::mouse;
     d.event.shift = (code & 4) != 0;
@@ -263,14 +258,10 @@ void emitMouse(DecoderState& s, std::vector<Decoded>& out, int code, int x, int 
 
 unsigned finalModifiers(char final) {
     switch (final) {
-    case '^':
-        return modifier::ctrl;
-    case '$':
-        return modifier::shift;
-    case '@':
-        return modifier::ctrl | modifier::shift;
-    default:
-        return 0;
+        case '^': return modifier::ctrl;
+        case '$': return modifier::shift;
+        case '@': return modifier::ctrl | modifier::shift;
+        default: return 0;
     }
 }
 
@@ -286,29 +277,28 @@ void actCsi(DecoderState& s, const Sequence& seq, std::vector<Decoded>& out, uns
     if (seq.privateMarker || !seq.intermediates.empty()) return;
     if (p->sub[1] == kittyRelease) return;  // kitty reports releases only when asked; never a key
     switch (seq.final) {
-    case '~':
-        if (p->value[0] == pasteStart && p->count == 1) {
-            s.inPaste = true;
-            s.paste.clear();
+        case '~':
+            if (p->value[0] == pasteStart && p->count == 1) {
+                s.inPaste = true;
+                s.paste.clear();
+                return;
+            }
+            if (p->value[0] == 27 && p->count == 3) {
+                emitKittyKey(out, p->value[2], p->value[1], prefix);
+                return;
+            }
+            [[fallthrough]];
+        case '^':
+        case '$':
+        case '@':
+            if (const TableKey* k = findTildeKey(p->value[0], s.linuxConsole))
+                emitTableKey(out, *k, modifierBits(p->value[1]) | finalModifiers(seq.final) | prefix);
             return;
-        }
-        if (p->value[0] == 27 && p->count == 3) {
-            emitKittyKey(out, p->value[2], p->value[1], prefix);
+        case 'u': emitKittyKey(out, p->value[0], p->value[1], prefix); return;
+        default:
+            if (const TableKey* k = findCsiFinalKey(seq.final))
+                emitTableKey(out, *k, modifierBits(p->value[1]) | prefix);
             return;
-        }
-        [[fallthrough]];
-    case '^':
-    case '$':
-    case '@':
-        if (const TableKey* k = findTildeKey(p->value[0], s.linuxConsole))
-            emitTableKey(out, *k, modifierBits(p->value[1]) | finalModifiers(seq.final) | prefix);
-        return;
-    case 'u':
-        emitKittyKey(out, p->value[0], p->value[1], prefix);
-        return;
-    default:
-        if (const TableKey* k = findCsiFinalKey(seq.final)) emitTableKey(out, *k, modifierBits(p->value[1]) | prefix);
-        return;
     }
 }
 
@@ -336,20 +326,16 @@ void actSs3(const DecoderState& s, const Sequence& seq, std::vector<Decoded>& ou
 void actSequence(DecoderState& s, const Sequence& seq, std::vector<Decoded>& out, bool altPrefix) {
     unsigned prefix = altPrefix ? modifier::alt : 0;
     switch (seq.kind) {
-    case SequenceKind::csi:
-        actCsi(s, seq, out, prefix);
-        break;
-    case SequenceKind::ss3:
-        actSs3(s, seq, out, prefix);
-        break;
-    case SequenceKind::linuxFunction:
-        if (const TableKey* k = findLinuxFunctionKey(seq.final)) emitTableKey(out, *k, prefix);
-        break;
-    case SequenceKind::x10Mouse: {
-        auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(seq.params[i]) - 32; };
-        emitMouse(s, out, byte(0), byte(1), byte(2), false, false);
-        break;
-    }
+        case SequenceKind::csi: actCsi(s, seq, out, prefix); break;
+        case SequenceKind::ss3: actSs3(s, seq, out, prefix); break;
+        case SequenceKind::linuxFunction:
+            if (const TableKey* k = findLinuxFunctionKey(seq.final)) emitTableKey(out, *k, prefix);
+            break;
+        case SequenceKind::x10Mouse: {
+            auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(seq.params[i]) - 32; };
+            emitMouse(s, out, byte(0), byte(1), byte(2), false, false);
+            break;
+        }
     }
 }
 
@@ -385,16 +371,10 @@ std::size_t decodeSequence(DecoderState& s, std::string_view bytes, std::vector<
                            bool altPrefix) {
     ScanResult r = scanSequence(bytes);
     switch (r.scan) {
-    case Scan::complete:
-        actSequence(s, r.seq, out, altPrefix);
-        return r.seq.length;
-    case Scan::partial:
-        return settle ? bytes.size() : needMore;  // settled: a truncated sequence, dropped
-    case Scan::invalid:
-        return r.seq.length;  // the byte that broke it is decoded on its own
-    case Scan::overlong:
-        s.skipping = true;
-        return r.seq.length;
+        case Scan::complete: actSequence(s, r.seq, out, altPrefix); return r.seq.length;
+        case Scan::partial: return settle ? bytes.size() : needMore;  // settled: a truncated sequence, dropped
+        case Scan::invalid: return r.seq.length;                      // the byte that broke it is decoded on its own
+        case Scan::overlong: s.skipping = true; return r.seq.length;
     }
     return bytes.size();
 }

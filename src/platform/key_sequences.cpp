@@ -49,6 +49,7 @@ constexpr KeyWords typing(char c) {
 }  // namespace keys
 
 // The keys altWordFor knows, by their plain word.
+// clang-format off
 constexpr std::array NamedKeys = {
     keys::up,  keys::down, keys::left, keys::right,     keys::home,        keys::end,         keys::pgUp,
     keys::pgDn, keys::ins, keys::del,  keys::tab,       keys::enter,       keys::backspace,   keys::esc,
@@ -191,6 +192,7 @@ constexpr ControlRow ControlTable[] = {
     {0x1A, {ControlAction::suspend}},
     {0x7F, {ControlAction::key, key::backspace}},
 };
+// clang-format on
 
 template <typename R, std::size_t N, typename Code>
 const decltype(R::key)* find(const R (&table)[N], Code code) {

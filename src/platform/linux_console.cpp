@@ -21,9 +21,9 @@ std::vector<KeyWords> linuxUnmodifiedKeys() {
     auto add = [&](const TableKey* k) {
         if (k) keys.push_back(k->key);
     };
-    for (char final : {'A', 'B', 'C', 'D'}) add(findCsiFinalKey(final));                         // arrows
+    for (char final : {'A', 'B', 'C', 'D'}) add(findCsiFinalKey(final));                      // arrows
     for (int n : {1, 2, 3, 4, 5, 6, 17, 18, 19, 20, 21, 23, 24}) add(findTildeKey(n, true));  // Home .. PgDn, F6..F12
-    for (char final : {'A', 'B', 'C', 'D', 'E'}) add(findLinuxFunctionKey(final));              // F1..F5
+    for (char final : {'A', 'B', 'C', 'D', 'E'}) add(findLinuxFunctionKey(final));            // F1..F5
     return keys;
 }
 

@@ -13,9 +13,9 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <csignal>
 #include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
@@ -61,18 +61,15 @@ struct TerminfoKey {
 };
 
 constexpr TerminfoKey TerminfoKeys[] = {
-    {"kcuu1", "\x1b[A"},           {"kcud1", "\x1b[B"},        {"kcub1", "\x1b[D"},
-    {"kcuf1", "\x1b[C"},           {"kri", "\x1b[1;2A"},       {"kind", "\x1b[1;2B"},
-    {"kLFT5", "\x1b[1;5D"},        {"kRIT5", "\x1b[1;5C"},     {"kPRV5", "\x1b[5;5~"},
-    {"kIC5", "\x1b[2;5~"},         {"kDC5", "\x1b[3;5~"},      {"khome", "\x1b[H"},
-    {"kend", "\x1b[F"},            {"kich1", "\x1b[2~"},       {"kdch1", "\x1b[3~"},
-    {"kpp", "\x1b[5~"},            {"knp", "\x1b[6~"},         {"kcbt", "\x1b[Z"},
-    {"kf1", "\x1bOP"},             {"kf2", "\x1bOQ"},          {"kf3", "\x1bOR"},
-    {"kf4", "\x1bOS"},             {"kf5", "\x1b[15~"},        {"kf6", "\x1b[17~"},
-    {"kf7", "\x1b[18~"},           {"kf8", "\x1b[19~"},        {"kf9", "\x1b[20~"},
-    {"kf10", "\x1b[21~"},          {"kf11", "\x1b[23~"},       {"kf12", "\x1b[24~"},
-    {"kf19", "\x1b[18;2~"},        {"kf31", "\x1b[18;5~"},    {"kf50", "\x1b[1;3Q"},
-    {"kf55", "\x1b[18;3~"},        {"kent", "\x1bOM"},         {"kpSUB", "\x1bOm"},
+    {"kcuu1", "\x1b[A"},    {"kcud1", "\x1b[B"},    {"kcub1", "\x1b[D"},    {"kcuf1", "\x1b[C"},
+    {"kri", "\x1b[1;2A"},   {"kind", "\x1b[1;2B"},  {"kLFT5", "\x1b[1;5D"}, {"kRIT5", "\x1b[1;5C"},
+    {"kPRV5", "\x1b[5;5~"}, {"kIC5", "\x1b[2;5~"},  {"kDC5", "\x1b[3;5~"},  {"khome", "\x1b[H"},
+    {"kend", "\x1b[F"},     {"kich1", "\x1b[2~"},   {"kdch1", "\x1b[3~"},   {"kpp", "\x1b[5~"},
+    {"knp", "\x1b[6~"},     {"kcbt", "\x1b[Z"},     {"kf1", "\x1bOP"},      {"kf2", "\x1bOQ"},
+    {"kf3", "\x1bOR"},      {"kf4", "\x1bOS"},      {"kf5", "\x1b[15~"},    {"kf6", "\x1b[17~"},
+    {"kf7", "\x1b[18~"},    {"kf8", "\x1b[19~"},    {"kf9", "\x1b[20~"},    {"kf10", "\x1b[21~"},
+    {"kf11", "\x1b[23~"},   {"kf12", "\x1b[24~"},   {"kf19", "\x1b[18;2~"}, {"kf31", "\x1b[18;5~"},
+    {"kf50", "\x1b[1;3Q"},  {"kf55", "\x1b[18;3~"}, {"kent", "\x1bOM"},     {"kpSUB", "\x1bOm"},
     {"kpMUL", "\x1bOj"},
 };
 
@@ -246,7 +243,8 @@ void TerminalConsole::Impl::start() {
         if (!terminfoKnows(fallbackTerminal))
             throw std::runtime_error(aboutTerminal("не описан в terminfo, и xterm-256color тоже"_cp866));
         const std::string notice =
-            "partbase: " + cp866ToLocale(aboutTerminal("не описан в terminfo, работаю как с xterm-256color"_cp866)) + "\n";
+            "partbase: " + cp866ToLocale(aboutTerminal("не описан в terminfo, работаю как с xterm-256color"_cp866)) +
+            "\n";
         (void)!::write(STDERR_FILENO, notice.data(), notice.size());
         type = fallbackTerminal;
     }
@@ -479,7 +477,8 @@ bool TerminalConsole::available() { return ::isatty(STDIN_FILENO) && ::isatty(ST
 TerminalConsole::TerminalConsole() : impl_(std::make_unique<Impl>()) {
     if (!available()) throw std::runtime_error(std::string("стандартные ввод и вывод должны быть терминалом"_cp866));
     Impl& s = *impl_;
-    if (::tcgetattr(STDIN_FILENO, &s.found) != 0) throw std::runtime_error(std::string("не читаются настройки терминала"_cp866));
+    if (::tcgetattr(STDIN_FILENO, &s.found) != 0)
+        throw std::runtime_error(std::string("не читаются настройки терминала"_cp866));
     s.wakeFd = installTerminalSignals();
     try {
         s.start();

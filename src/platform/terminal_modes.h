@@ -40,11 +40,11 @@ struct TerminalProfile {
     // Whether an ESC before another key can be that key's Alt prefix; under GNU
     // screen an ESC is always an Esc of its own.
     EscapeReading escapes = EscapeReading::altPrefix;
-    std::string keypadOn;       // smkx, else ESC =
-    std::string keypadOff;      // rmkx, else ESC >
-    std::string cursorNormal;   // cnorm, else CSI ?25h
-    std::string exitAlternate;  // rmcup (may be empty)
-    std::string attributesOff;  // sgr0, else CSI 0m
+    std::string keypadOn;                              // smkx, else ESC =
+    std::string keypadOff;                             // rmkx, else ESC >
+    std::string cursorNormal;                          // cnorm, else CSI ?25h
+    std::string exitAlternate;                         // rmcup (may be empty)
+    std::string attributesOff;                         // sgr0, else CSI 0m
     KeypadDigits keypadDigits = KeypadDigits::digits;  // rxvt: navigation; linux: numLockLed
 };
 

@@ -22,8 +22,8 @@ constexpr std::array RecordedSignals = {SIGWINCH, SIGINT, SIGTSTP, SIGCONT, SIGT
 // The other signals whose default action ends the process and that no fault
 // raises: the loop ends by them as by SIGTERM. The real-time signals are added at
 // run time.
-constexpr std::array EndingSignals = {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
-                                      SIGXCPU, SIGIO,   SIGPWR,  SIGSTKFLT};
+constexpr std::array EndingSignals = {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                                      SIGPROF, SIGXCPU, SIGIO,   SIGPWR,  SIGSTKFLT};
 // Sent by the kernel for a write past the file size limit or into a pipe nobody
 // reads, they are ignored, so the write fails with an error the program reports;
 // sent by a process, they end the program like the others.
@@ -97,26 +97,18 @@ void recordSignal(int sig, siginfo_t* info, void*) {
     if ((sig == SIGXFSZ || sig == SIGPIPE) && fromKernel) return;
     int savedErrno = errno;
     switch (sig) {
-    case SIGWINCH:
-        record.resize = true;
-        break;
-    case SIGINT:
-        record.interrupt = true;
-        break;
-    case SIGTSTP:
-        record.stop = true;
-        break;
-    case SIGCONT:
-        record.resumed = true;
-        break;
-    default:
-        record.terminate = sig;
-        // Stuck in a write the terminal does not take, the loop would never see it.
-        if (record.writing) {
-            emergencyRestore();
-            endBySignal(sig);
-        }
-        break;
+        case SIGWINCH: record.resize = true; break;
+        case SIGINT: record.interrupt = true; break;
+        case SIGTSTP: record.stop = true; break;
+        case SIGCONT: record.resumed = true; break;
+        default:
+            record.terminate = sig;
+            // Stuck in a write the terminal does not take, the loop would never see it.
+            if (record.writing) {
+                emergencyRestore();
+                endBySignal(sig);
+            }
+            break;
     }
     int fd = record.wakeWrite.load();
     if (fd >= 0) {

@@ -63,12 +63,13 @@ char32_t plainStandIn(char32_t glyph) {
     if (glyph >= 0x2500 && glyph <= 0x257F) {
         // The box drawing block: light and heavy lines first, then double lines.
         switch (glyph) {
-        case 0x2500: case 0x2501: case 0x2550:
-            return '-';
-        case 0x2502: case 0x2503: case 0x2551:
-            return '|';
-        default:
-            return '+';
+            case 0x2500:
+            case 0x2501:
+            case 0x2550: return '-';
+            case 0x2502:
+            case 0x2503:
+            case 0x2551: return '|';
+            default: return '+';
         }
     }
     if ((glyph >= 0x2580 && glyph <= 0x259F) || glyph == 0x25A0) return '#';

@@ -1,9 +1,8 @@
 #include "platform/terminfo_entry.h"
 
-#include <unistd.h>
-
 #include <curses.h>
 #include <term.h>
+#include <unistd.h>
 
 bool terminfoKnows(const std::string& type) {
     if (type.empty()) return false;

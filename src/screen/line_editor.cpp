@@ -27,7 +27,6 @@ constexpr int lastFieldColumn = TextScreen::columns - 1;
 // A longer prompt is cut, so that the field keeps at least 40 columns.
 constexpr std::size_t promptRoom = 38;
 
-
 struct EditSession {
     LineEditorState& state;
     Text text;

@@ -14,7 +14,7 @@ constexpr int hScrollLimit = 255;
 struct ViewState {
     int currentColumn = 1;  // 1 name .. 6 box
     int top = 0;
-    int hScroll = 0;        // a multiple of hScrollStep, at most 248
+    int hScroll = 0;  // a multiple of hScrollStep, at most 248
     int cursor = 0;
     // Flags are bytes, 0 or 1; toggling turns 0 into 1 and anything else into 0.
     std::array<std::uint8_t, 8> columnShown{1, 1, 1, 1, 1, 1, 1, 1};  // by table column 0..7

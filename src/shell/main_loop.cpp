@@ -53,8 +53,7 @@ void waitForInput(ProgramState& state, Devices devices, KeyCode& lastKey, bool& 
                 lastKey = event->key;
                 shiftHeld = event->shift;
                 return;
-            case InputKind::paste:
-                continue;  // pasted text never runs commands
+            case InputKind::paste: continue;  // pasted text never runs commands
             case InputKind::mouse:
                 if (!state.mouse.present) continue;
                 if (!insideScreen(event->mouse)) {
@@ -158,9 +157,7 @@ void dispatch(ProgramState& state, Devices devices, KeyCode& lastKey, bool shift
         case Command::clearAllMarks: clearAllMarks(table); break;
         case Command::toggleAllMarks: toggleAllMarks(table); break;
         case Command::nextMarked: nextMarked(table, view.cursor); break;
-        case Command::merge:
-            mergeTable(state, devices, edit);
-            break;
+        case Command::merge: mergeTable(state, devices, edit); break;
         case Command::deleteRecord: deleteRecord(table, view.cursor); break;
         case Command::duplicateRecord: duplicateRecord(table, view.cursor, now); break;
         case Command::up: moveUp(table, view, shiftHeld); break;
@@ -188,9 +185,7 @@ void dispatch(ProgramState& state, Devices devices, KeyCode& lastKey, bool shift
             break;
         case Command::toggleColumnShown: toggleCurrentColumnShown(view); break;
         case Command::toggleWidthMode: toggleWidthMode(view); break;
-        case Command::help:
-            showHelp(devices);
-            break;
+        case Command::help: showHelp(devices); break;
     }
 }
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "db/merge.h"
 #include "db/database_file.h"
 #include "db/database_lock.h"
+#include "db/merge.h"
 #include "db/part_table.h"
 #include "platform/clock.h"
 #include "platform/console.h"
