@@ -10,8 +10,8 @@
 
 #include "bom/bom_csv.h"
 #include "bom/bom_file.h"
-#include "support/inventory_fixture.h"
 #include "db/database_file.h"
+#include "support/inventory_fixture.h"
 
 namespace {
 

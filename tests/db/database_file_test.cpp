@@ -2,7 +2,6 @@
 // stops with its code, and a save that fails on a real failing condition leaves the
 // old file as it was and no stray file behind.
 #include "db/database_file.h"
-#include "db/system_error_text.h"
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -13,6 +12,7 @@
 #include <csignal>
 #include <optional>
 
+#include "db/system_error_text.h"
 #include "support/child_process.h"
 #include "support/db_files.h"
 #include "text/cp866_literal.h"

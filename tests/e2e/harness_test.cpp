@@ -2,7 +2,6 @@
 // emulator reads back (text, colours, cursor, alternate screen), typing, resizing,
 // exit statuses and the byte count.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <csignal>
@@ -75,7 +74,9 @@ TEST(PtySessionTest, TracksHiddenCursorAndAlternateScreen) {
 
 TEST(PtySessionTest, TypedBytesReachTheProgram) {
     PtySession s;
-    runShell(s, "stty raw -echo; printf 'ready'; c=$(dd bs=1 count=4 2>/dev/null | od -An -tx1); printf '[%s]' \"$c\"; sleep 30");
+    runShell(s,
+             "stty raw -echo; printf 'ready'; c=$(dd bs=1 count=4 2>/dev/null | od -An -tx1); printf '[%s]' \"$c\"; "
+             "sleep 30");
     ASSERT_TRUE(s.waitForText("ready"));
     s.send("\x1b[A\x03");
     ASSERT_TRUE(s.waitForText("[ 1b 5b 41 03]")) << s.screenText();

@@ -22,9 +22,7 @@ inline std::vector<char> readFile(const fs::path& path) {
 
 class ProgramTest : public ::testing::Test {
 protected:
-    ProgramTest() {
-        fs::copy_file(fs::path(PARTBASE_SOURCE_DIR) / "examples/partbase.dat", database());
-    }
+    ProgramTest() { fs::copy_file(fs::path(PARTBASE_SOURCE_DIR) / "examples/partbase.dat", database()); }
     fs::path database() const { return dir / "partbase.dat"; }
     // The database file's inode, 0 while there is none: a save puts a new file in place.
     ino_t databaseInode() const {

@@ -36,8 +36,7 @@ TEST_F(ProgramTest, NavigationKeysMoveTheCursor) {
     EXPECT_TRUE(statusShows("3 / 300")) << pty.rowText(1);
     pty.send("\x1b[6~");
     EXPECT_TRUE(statusShows("26 / 300")) << pty.rowText(1);
-    EXPECT_TRUE(pty.waitFor([&] { return pty.rowText(24).find("   26 │") != std::string::npos; }))
-        << pty.screenText();
+    EXPECT_TRUE(pty.waitFor([&] { return pty.rowText(24).find("   26 │") != std::string::npos; })) << pty.screenText();
     pty.send("\x1b[5~");
     EXPECT_TRUE(statusShows("3 / 300"));
     quit();
@@ -219,8 +218,7 @@ TEST_F(ProgramTest, ASmallTerminalGetsANoteAndAResizeRepaints) {
     pty.resize(20, 60);
     EXPECT_TRUE(pty.waitFor([&] { return pty.rowText(20).find("80") != std::string::npos; })) << pty.screenText();
     pty.resize(25, 80);
-    EXPECT_TRUE(pty.waitFor([&] { return pty.rowText(24).find("   22 │") != std::string::npos; }))
-        << pty.screenText();
+    EXPECT_TRUE(pty.waitFor([&] { return pty.rowText(24).find("   22 │") != std::string::npos; })) << pty.screenText();
     quit();
 }
 
@@ -260,7 +258,8 @@ TEST_P(KeyFormsTest, EachTerminalsFormReachesItsCommand) {
         pty.send(forms.shiftUp);  // record 1 moves to the top
         EXPECT_TRUE(statusShows("0 / 300")) << forms.term << ": Shift+Up";
         EXPECT_TRUE(pty.waitFor([&] { return pty.rowText(3).substr(std::string("▓│    1").size()) == firstRecord; }))
-            << forms.term << ": the first record moved down\n" << pty.screenText();
+            << forms.term << ": the first record moved down\n"
+            << pty.screenText();
     }
 
     if (forms.ctrlRight != nullptr) {
@@ -272,7 +271,8 @@ TEST_P(KeyFormsTest, EachTerminalsFormReachesItsCommand) {
 
     pty.send(" ");  // hides the name column: its label turns dark grey
     EXPECT_TRUE(pty.waitFor([&] { return pty.rowText(2).find("Резистор") == std::string::npos; }))
-        << forms.term << ": Space\n" << pty.screenText();
+        << forms.term << ": Space\n"
+        << pty.screenText();
     pty.send(" ");
     EXPECT_TRUE(pty.waitForText("Резистор"));
 
@@ -327,8 +327,7 @@ TEST_F(ProgramTest, EditingANameInCyrillicWithTheHintReachesTheFile) {
         << pty.screenText();
     const StampBytes before = localStampNow();
     pty.send("\r");
-    ASSERT_TRUE(pty.waitFor([&] { return pty.rowText(2).find("резистор") != std::string::npos; }))
-        << pty.screenText();
+    ASSERT_TRUE(pty.waitFor([&] { return pty.rowText(2).find("резистор") != std::string::npos; })) << pty.screenText();
     EXPECT_FALSE(pty.cursorVisible());
     pty.send("\x1bOQ");  // F2
     const StampBytes after = localStampNow();
@@ -344,8 +343,8 @@ TEST_F(ProgramTest, EditingANameInCyrillicWithTheHintReachesTheFile) {
     const auto stampIs = [&](const StampBytes& s) {
         return stampByte(0) == s.year && stampByte(1) == s.hour && stampByte(2) == s.day && stampByte(3) == s.month;
     };
-    EXPECT_TRUE(stampIs(before) || stampIs(after)) << int(stampByte(0)) << " " << int(stampByte(1)) << " " << int(stampByte(2)) << " "
-                         << int(stampByte(3));
+    EXPECT_TRUE(stampIs(before) || stampIs(after))
+        << int(stampByte(0)) << " " << int(stampByte(1)) << " " << int(stampByte(2)) << " " << int(stampByte(3));
     quit();
 }
 

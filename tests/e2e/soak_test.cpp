@@ -17,11 +17,11 @@ namespace {
 // Key forms as terminals send them. No lone ESC (the quit question), Ctrl+C or
 // Ctrl+Z: those end or stop the program, which the test does itself at the end.
 const std::vector<std::string> keyForms = {
-    "\x1b[A",    "\x1b[B",    "\x1b[C",    "\x1b[D",     "\x1b[1;2A", "\x1b[1;2B", "\x1b[1;5C", "\x1b[1;5D",
-    "\x1b[5~",   "\x1b[6~",   "\x1b[5;5~", "\x1b[H",     "\x1b[F",    "\x1b[2~",   "\x1b[2;5~", "\x1b[3;5~",
-    "\x1bOP",    "\x1bOQ",    "\x1bOR",    "\x1bOS",     "\x1b[18~",  "\x1b[18;2~", "\x1b[18;5~", "\x1b[1;3Q",
-    "\x1b[Z",    "\t",        "\r",        "\x1bOM",     "\n",        " ",         "*",         "-",
-    "?",         "\x7f",      "\x1b[3~",   "\x1b[97;5u", "\x1b[13u",  "\x1bOj",    "\x1bOm",    "\x1b[2;3~",
+    "\x1b[A",  "\x1b[B",  "\x1b[C",    "\x1b[D",     "\x1b[1;2A", "\x1b[1;2B",  "\x1b[1;5C",  "\x1b[1;5D",
+    "\x1b[5~", "\x1b[6~", "\x1b[5;5~", "\x1b[H",     "\x1b[F",    "\x1b[2~",    "\x1b[2;5~",  "\x1b[3;5~",
+    "\x1bOP",  "\x1bOQ",  "\x1bOR",    "\x1bOS",     "\x1b[18~",  "\x1b[18;2~", "\x1b[18;5~", "\x1b[1;3Q",
+    "\x1b[Z",  "\t",      "\r",        "\x1bOM",     "\n",        " ",          "*",          "-",
+    "?",       "\x7f",    "\x1b[3~",   "\x1b[97;5u", "\x1b[13u",  "\x1bOj",     "\x1bOm",     "\x1b[2;3~",
 };
 
 // Values from the fixed seed, the same on every run.
@@ -68,16 +68,16 @@ public:
 
     std::string next() {
         switch (upTo(9)) {
-        case 0:
-        case 1:
-        case 2:
-        case 3: return keyForms[static_cast<std::size_t>(upTo(int(keyForms.size()) - 1))];
-        case 4:
-        case 5: return text(4);
-        case 6: return garbage();
-        case 7:
-        case 8: return mouse();
-        default: return paste();
+            case 0:
+            case 1:
+            case 2:
+            case 3: return keyForms[static_cast<std::size_t>(upTo(int(keyForms.size()) - 1))];
+            case 4:
+            case 5: return text(4);
+            case 6: return garbage();
+            case 7:
+            case 8: return mouse();
+            default: return paste();
         }
     }
 
@@ -113,7 +113,8 @@ TEST_F(ProgramTest, ASoakOfRandomInputLeavesTheProgramAnsweringWithBoundedMemory
     for (int i = 0; i < 30000; ++i) {
         batch += soak.next();
         if (batch.size() < 512 && i + 1 < 30000) continue;
-        ASSERT_TRUE(pty.waitFor([&] { return unread() == 0; }, std::chrono::seconds(30))) << "the program stopped reading";
+        ASSERT_TRUE(pty.waitFor([&] { return unread() == 0; }, std::chrono::seconds(30)))
+            << "the program stopped reading";
         pty.send(batch);
         batch.clear();
     }
@@ -131,12 +132,15 @@ TEST_F(ProgramTest, ASoakOfRandomInputLeavesTheProgramAnsweringWithBoundedMemory
 
     // Back to the table from whatever prompt the soak left open: Esc until the quit
     // question, which 0 answers.
-    ASSERT_TRUE(pty.waitFor([&] {
-        if (pty.contains("Хотите закончить работу ? (0/1)")) return true;
-        pty.send("\x1b");
-        pty.settle(std::chrono::milliseconds(100));
-        return pty.contains("Хотите закончить работу ? (0/1)");
-    }, std::chrono::seconds(30))) << pty.screenText();
+    ASSERT_TRUE(pty.waitFor(
+        [&] {
+            if (pty.contains("Хотите закончить работу ? (0/1)")) return true;
+            pty.send("\x1b");
+            pty.settle(std::chrono::milliseconds(100));
+            return pty.contains("Хотите закончить работу ? (0/1)");
+        },
+        std::chrono::seconds(30)))
+        << pty.screenText();
     pty.send("0\r\x1b[5;5~");  // no, then Ctrl+PgUp
     EXPECT_TRUE(statusShows("0 / ")) << pty.screenText();
     quit();

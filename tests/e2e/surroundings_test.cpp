@@ -78,7 +78,8 @@ TEST_P(PlainLocaleTest, ShowsAndTypesCyrillicInUtf8) {
 INSTANTIATE_TEST_SUITE_P(Locales, PlainLocaleTest,
                          ::testing::Values(LocaleCase{"nothing_set", {{"LC_ALL", ""}, {"LC_CTYPE", ""}, {"LANG", ""}}},
                                            LocaleCase{"LC_ALL_C", {{"LC_ALL", "C"}}},
-                                           LocaleCase{"LANG_POSIX", {{"LC_ALL", ""}, {"LC_CTYPE", ""}, {"LANG", "POSIX"}}}),
+                                           LocaleCase{"LANG_POSIX",
+                                                      {{"LC_ALL", ""}, {"LC_CTYPE", ""}, {"LANG", "POSIX"}}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // UTF-8 text in KOI8-R, through the system's converter.

@@ -25,17 +25,15 @@ void checkDecoded(const std::vector<Decoded>& out) {
         if (d.kind != DecodedKind::event) continue;
         const InputEvent& e = d.event;
         switch (e.kind) {
-        case InputKind::key:
-            require(e.key != 0);
-            break;
-        case InputKind::mouse:
-            require(e.mouse.buttons <= 7);
-            require(e.mouse.wheel >= -1 && e.mouse.wheel <= 1);
-            break;
-        case InputKind::paste:
-            require(!e.text.empty());
-            for (char c : e.text) require(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
-            break;
+            case InputKind::key: require(e.key != 0); break;
+            case InputKind::mouse:
+                require(e.mouse.buttons <= 7);
+                require(e.mouse.wheel >= -1 && e.mouse.wheel <= 1);
+                break;
+            case InputKind::paste:
+                require(!e.text.empty());
+                for (char c : e.text) require(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
+                break;
         }
     }
 }

@@ -57,7 +57,7 @@ private:
 struct InputOver {};
 
 // Keys beyond the key table that the prompts and dialogues read.
-constexpr KeyCode promptKeys[] = {key::esc,       key::enter,      key::backspace, key::del,  key::home,
+constexpr KeyCode promptKeys[] = {key::esc,       key::enter,      key::backspace, key::del,   key::home,
                                   key::end,       key::left,       key::right,     key::paste, typedChar('0'),
                                   typedChar('1'), typedChar('\r'), key::ctrlIns,   0x1A1B};
 
@@ -74,37 +74,34 @@ public:
             if (input_.empty()) throw InputOver{};
             InputEvent e;
             switch (input_.upTo(7)) {
-            case 0:
-            case 1: {
-                const auto bindings = keyTable();
-                e.key = bindings[static_cast<std::size_t>(input_.byte()) % bindings.size()].key;
-                e.shift = (input_.byte() & 1) != 0;
-                return e;
-            }
-            case 2:
-                e.key = promptKeys[input_.byte() % std::size(promptKeys)];
-                return e;
-            case 3:
-                e.key = typedChar(input_.byte());
-                if (e.key == key::none) continue;
-                return e;
-            case 4:
-                e.kind = InputKind::mouse;
-                e.mouse.column = input_.upTo(89);
-                e.mouse.row = input_.upTo(29);
-                e.mouse.buttons = static_cast<std::uint16_t>(input_.upTo(7));
-                e.mouse.wheel = input_.upTo(15) == 0 ? (input_.byte() & 1 ? 1 : -1) : 0;
-                e.shift = (input_.byte() & 1) != 0;
-                return e;
-            case 5:
-                e.kind = InputKind::paste;
-                e.text = input_.text(40);
-                return e;
-            case 6:
-                return std::nullopt;  // the wait ran out (a held button repeats)
-            case 7:
-                clock_.advance(input_.upTo(255) * 97);  // the reminder, midnight
-                continue;
+                case 0:
+                case 1: {
+                    const auto bindings = keyTable();
+                    e.key = bindings[static_cast<std::size_t>(input_.byte()) % bindings.size()].key;
+                    e.shift = (input_.byte() & 1) != 0;
+                    return e;
+                }
+                case 2: e.key = promptKeys[input_.byte() % std::size(promptKeys)]; return e;
+                case 3:
+                    e.key = typedChar(input_.byte());
+                    if (e.key == key::none) continue;
+                    return e;
+                case 4:
+                    e.kind = InputKind::mouse;
+                    e.mouse.column = input_.upTo(89);
+                    e.mouse.row = input_.upTo(29);
+                    e.mouse.buttons = static_cast<std::uint16_t>(input_.upTo(7));
+                    e.mouse.wheel = input_.upTo(15) == 0 ? (input_.byte() & 1 ? 1 : -1) : 0;
+                    e.shift = (input_.byte() & 1) != 0;
+                    return e;
+                case 5:
+                    e.kind = InputKind::paste;
+                    e.text = input_.text(40);
+                    return e;
+                case 6: return std::nullopt;  // the wait ran out (a held button repeats)
+                case 7:
+                    clock_.advance(input_.upTo(255) * 97);  // the reminder, midnight
+                    continue;
             }
         }
     }

@@ -17,6 +17,7 @@ struct RelationCase {
     bool bFirst;
 };
 
+// clang-format off
 const RelationCase RelationCases[] = {
     {"name", lessByName, {"Zeta"}, {"alpha"}, true, false},
     {"name", lessByName, {"alpha"}, {"Альфа"_cp866}, true, false},
@@ -60,6 +61,7 @@ const RelationCase RelationCases[] = {
     {"box name brand nominal", lessByBoxNameBrandNominal, {"a", "1к"_cp866, "a", "x", "1"},
      {"a", "1к"_cp866, "a", "y", "1"}, false, false},
 };
+// clang-format on
 
 TEST(RecordRelations, Pairs) {
     for (const RelationCase& c : RelationCases) {

@@ -48,12 +48,12 @@ TEST(ContainsFolded, Examples) {
 const RecordFields SearchRows[] = {
     {"start"},                                           // 0
     {"конденсатор"_cp866, "", "", "конденсатор"_cp866},  // 1
-    {"Ёлка"_cp866, "10К"_cp866, "", "", "полка"_cp866},   // 2
-    {"стабилитрон"_cp866, "", "СТ3"_cp866, "ёж"_cp866},   // 3
-    {"ab-name", "", "", "ab-comment"},                    // 4
-    {"", "", "xAB", "ab-comment"},                        // 5
-    {"only-here"},                                        // 6
-    {"tail"},                                             // 7
+    {"Ёлка"_cp866, "10К"_cp866, "", "", "полка"_cp866},  // 2
+    {"стабилитрон"_cp866, "", "СТ3"_cp866, "ёж"_cp866},  // 3
+    {"ab-name", "", "", "ab-comment"},                   // 4
+    {"", "", "xAB", "ab-comment"},                       // 5
+    {"only-here"},                                       // 6
+    {"tail"},                                            // 7
 };
 
 struct FindCase {

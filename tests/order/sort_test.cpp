@@ -17,11 +17,13 @@
 
 namespace {
 
+// clang-format off
 const RecordRelation* const AllRelations[] = {
     &lessByName,         &lessByNominal,          &lessByBrand,
     &lessByComment,      &lessByBox,              &lessByNameNominalBrand,
     &lessByNameBrandNominal, &lessByNameNominalComment, &lessByBoxNameBrandNominal,
 };
+// clang-format on
 
 std::vector<std::string_view> fieldColumn(const PartTable& table, RecordField field) {
     std::vector<std::string_view> texts;
@@ -78,6 +80,7 @@ struct OrderCase {
     std::vector<std::string_view> expected;
 };
 
+// clang-format off
 const OrderCase OrderCases[] = {
     {"names by bytes",
      lessByName,
@@ -141,6 +144,7 @@ const OrderCase OrderCases[] = {
      RecordField::comment,
      {"1", "2", "3", "4", "5"}},
 };
+// clang-format on
 
 TEST(SortTable, Orders) {
     for (const OrderCase& c : OrderCases) {
@@ -165,7 +169,7 @@ TEST(SortTable, MovesReferencesNotRecords) {
 // Names, nominals, brands and comments such that each of the nine relations gives its
 // own order, different from the one the table starts in.
 const RecordFields DispatchRows[] = {
-    {"b", "5к"_cp866, "p", "u", "2"}, {"a", "1к"_cp866, "r", "w", "1"}, {"a", "2к"_cp866, "q", "v", "3"},
+    {"b", "5к"_cp866, "p", "u", "2"}, {"a", "1к"_cp866, "r", "w", "1"},    {"a", "2к"_cp866, "q", "v", "3"},
     {"a", "1к"_cp866, "s", "t", "1"}, {"b", "500ом"_cp866, "o", "s", "2"}, {"a", "1к"_cp866, "n", "x", "4"},
 };
 
@@ -189,6 +193,7 @@ struct DispatchCase {
     const RecordRelation* relation;  // nullptr: the key does nothing
 };
 
+// clang-format off
 const DispatchCase DispatchCases[] = {
     {1, false, &lessByName},    {2, false, &lessByNominal},          {3, false, &lessByBrand},
     {4, false, nullptr},        {5, false, &lessByComment},          {6, false, &lessByBox},
@@ -197,6 +202,7 @@ const DispatchCase DispatchCases[] = {
     {0, false, nullptr},        {7, false, nullptr},                 {0, true, nullptr},
     {7, true, nullptr},
 };
+// clang-format on
 
 TEST(SortByColumn, EachColumnSortsByItsRelation) {
     PartTable prototype;
@@ -242,6 +248,7 @@ void referenceSortRange(std::vector<const PartRecord*>& slots, int lo, int hi, c
     if (i < hi) referenceSortRange(slots, i, hi, relation);
 }
 
+// clang-format off
 constexpr std::string_view RandomNames[] = {
     "резистор"_cp866, "Резистор"_cp866, "конденсатор"_cp866, "КТ315Б"_cp866, "КТ361"_cp866, "диод"_cp866,
     "BC547", "bc547", "NE555", "К561ЛА7"_cp866, "", "стабилитрон"_cp866, "ёмкость"_cp866,
@@ -251,6 +258,7 @@ constexpr std::string_view RandomNominals[] = {
     "2ком"_cp866, "1М"_cp866, "1м"_cp866, "100пф"_cp866, "0,1мкф"_cp866, "5в"_cp866, "3а"_cp866,
     "-5в"_cp866, "10 ком"_cp866, "1e39ом"_cp866, "abc", ".к"_cp866,
 };
+// clang-format on
 constexpr std::string_view RandomBrands[] = {"", "КТ"_cp866, "Philips", "philips", "МЛТ"_cp866};
 constexpr std::string_view RandomComments[] = {"", "new", "old", "из старого блока"_cp866};
 constexpr std::string_view RandomBoxes[] = {"1", "2", "10", "", "A"};

@@ -52,8 +52,8 @@ TEST(Cp866Locale, ForeignInvalidAndCutCharactersAreDropped) {
     LocaleGuard locale("C.UTF-8");
     ASSERT_TRUE(locale.ok());
     EXPECT_EQ(localeToCp866("a€b"), "ab");
-    EXPECT_EQ(localeToCp866("a\xff" "b"), "ab");        // not UTF-8
-    EXPECT_EQ(localeToCp866("a\xd1"), "a");             // the end cuts «р» in half
+    EXPECT_EQ(localeToCp866("a\377b"), "ab");  // not UTF-8
+    EXPECT_EQ(localeToCp866("a\xd1"), "a");    // the end cuts «р» in half
     EXPECT_EQ(localeToCp866("\xd1\x80\xd1"), "\xe0");
 }
 
@@ -73,7 +73,7 @@ TEST(Cp866Locale, ExactConversionRefusesWhatTheLocaleCannotEncode) {
         ASSERT_TRUE(locale.ok());
         EXPECT_EQ(cp866ToLocaleExact("partbase.dat"), std::optional<std::string>("partbase.dat"));
         EXPECT_EQ(cp866ToLocaleExact("\xa1\xa0\xa7\xa0.dat"), std::nullopt);  // база.dat
-        EXPECT_EQ(cp866ToLocaleExact("old\xb3.dat"), std::nullopt);              // a box drawing line
+        EXPECT_EQ(cp866ToLocaleExact("old\xb3.dat"), std::nullopt);           // a box drawing line
         EXPECT_EQ(cp866ToLocaleExact(""), std::optional<std::string>(""));
     }
     LocaleGuard locale("C.UTF-8");

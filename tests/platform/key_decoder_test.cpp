@@ -29,17 +29,16 @@ std::string describe(const Decoded& d) {
     const InputEvent& e = d.event;
     std::string shift = e.shift ? " shift" : "";
     switch (e.kind) {
-    case InputKind::key:
-        return "key " + hex4(e.key) + shift;
-    case InputKind::mouse:
-        return "mouse " + std::to_string(e.mouse.column) + "," + std::to_string(e.mouse.row) + " buttons " +
-               std::to_string(e.mouse.buttons) + " wheel " + std::to_string(e.mouse.wheel) + shift;
-    case InputKind::paste: {
-        std::string text = "paste ";
-        for (unsigned char c : e.text)
-            text += c >= 0x20 && c < 0x7F ? std::string(1, char(c)) : "\\x" + hex4(c).substr(2);
-        return text;
-    }
+        case InputKind::key: return "key " + hex4(e.key) + shift;
+        case InputKind::mouse:
+            return "mouse " + std::to_string(e.mouse.column) + "," + std::to_string(e.mouse.row) + " buttons " +
+                   std::to_string(e.mouse.buttons) + " wheel " + std::to_string(e.mouse.wheel) + shift;
+        case InputKind::paste: {
+            std::string text = "paste ";
+            for (unsigned char c : e.text)
+                text += c >= 0x20 && c < 0x7F ? std::string(1, char(c)) : "\\x" + hex4(c).substr(2);
+            return text;
+        }
     }
     return "?";
 }
@@ -108,6 +107,7 @@ private:
 
 using KeyDecoderTable = Utf8Locale;
 
+// clang-format off
 const Case KeyCases[] = {
     // xterm, VTE, konsole, tmux and kitty in normal cursor mode.
     {"Up", "\x1b[A", {key(0x4800)}},
@@ -431,6 +431,7 @@ const Case KeyCases[] = {
     {"X10 Shift", "\x1b[M\x24!!", {mouse(0, 0, 1, 0, true)}},
     {"X10 bytes beyond ASCII are not text", "\x1b[M\x20\xe8\x21", {mouse(199, 0, 1)}},
 };
+// clang-format on
 
 TEST_F(KeyDecoderTable, EveryRow) {
     for (const Case& c : KeyCases) check(c);
@@ -545,7 +546,8 @@ TEST_F(KeyDecoderPaste, SpansReadsAndTimeouts) {
         EXPECT_FALSE(d.pending());
         d.timeout(out);
     }
-    EXPECT_EQ(describeAll(out), (std::vector<std::string>{paste("\xaf\xe0\xa8\xa2\xa5\xe2 \xac\xa8\xe0"), key(0x4800)}));
+    EXPECT_EQ(describeAll(out),
+              (std::vector<std::string>{paste("\xaf\xe0\xa8\xa2\xa5\xe2 \xac\xa8\xe0"), key(0x4800)}));
 }
 
 // A paste whose end marker never comes: reads, each followed by the quiet time
@@ -577,22 +579,19 @@ TEST_P(KeyDecoderStalledPaste, EndsAfterASecondWithoutAByte) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, KeyDecoderStalledPaste,
-    ::testing::Values(
-        StalledPasteCase{"StallEndsItAndKeysWorkAgain",
-                         {{"\x1b[200~abc", 1000}, {"\x03", 0}},
-                         {paste("abc"), "interrupt"}},
-        StalledPasteCase{"SlowerThanEscapesButNotStalledGoesOn",
-                         {{"\x1b[200~ab", 999}, {"c\x1b[A", 400}, {"d\x1b[201~", 0}, {"\x1b[B", 0}},
-                         {paste("abc[Ad"), key(0x5000)}},
-        StalledPasteCase{"APossibleEndMarkerStartIsPastedText",
-                         {{"\x1b[200~ab\x1b[20", 1500}, {"\x1b[A", 0}},
-                         {paste("ab[20"), key(0x4800)}},
-        StalledPasteCase{"NothingPastedGivesNoPaste",
-                         {{"\x1b[200~", 1000}, {"x", 0}},
-                         {key(0x0078)}},
-        StalledPasteCase{"TheEndMarkerAfterAStallIsNoKey",
-                         {{"\x1b[200~ab", 2000}, {"\x1b[201~\x1b[B", 0}},
-                         {paste("ab"), key(0x5000)}}),
+    ::testing::Values(StalledPasteCase{"StallEndsItAndKeysWorkAgain",
+                                       {{"\x1b[200~abc", 1000}, {"\x03", 0}},
+                                       {paste("abc"), "interrupt"}},
+                      StalledPasteCase{"SlowerThanEscapesButNotStalledGoesOn",
+                                       {{"\x1b[200~ab", 999}, {"c\x1b[A", 400}, {"d\x1b[201~", 0}, {"\x1b[B", 0}},
+                                       {paste("abc[Ad"), key(0x5000)}},
+                      StalledPasteCase{"APossibleEndMarkerStartIsPastedText",
+                                       {{"\x1b[200~ab\x1b[20", 1500}, {"\x1b[A", 0}},
+                                       {paste("ab[20"), key(0x4800)}},
+                      StalledPasteCase{"NothingPastedGivesNoPaste", {{"\x1b[200~", 1000}, {"x", 0}}, {key(0x0078)}},
+                      StalledPasteCase{"TheEndMarkerAfterAStallIsNoKey",
+                                       {{"\x1b[200~ab", 2000}, {"\x1b[201~\x1b[B", 0}},
+                                       {paste("ab"), key(0x5000)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KeyDecoderPaste, LongPasteKeepsItsStart) {

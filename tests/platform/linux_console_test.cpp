@@ -1,9 +1,10 @@
 // The Linux console's modifiers: keys that arrive without them get those the
 // kernel says are held, the keypad's navigation keys included.
+#include "platform/linux_console.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/key_decoder.h"
-#include "platform/linux_console.h"
 #include "platform/terminal_modes.h"
 
 namespace {
@@ -30,7 +31,7 @@ TEST(LinuxConsoleTest, HeldModifiersMakeTheModifiedKeys) {
         {key::pgUp, ctrl, key::ctrlPgUp, false},
         {key::home, ctrl, key::ctrlPgUp, false},  // the second key of Ctrl+PgUp
         {key::ins, ctrl, key::ctrlIns, false},
-        {key::ins, alt, key::ctrlIns, false},     // the second key of Ctrl+Ins
+        {key::ins, alt, key::ctrlIns, false},  // the second key of Ctrl+Ins
         {key::del, ctrl, key::ctrlDel, false},
         {key::f7, ctrl, key::ctrlF7, false},
         {key::up, shift, key::up, true},
@@ -102,13 +103,13 @@ TEST(LinuxConsoleTest, HeldModifiersApplyToTheKeypadNavigationKeys) {
 
 TEST(LinuxConsoleTest, ReadsTheKernelShiftStateBits) {
     EXPECT_EQ(linuxModifierBits(0), 0u);
-    EXPECT_EQ(linuxModifierBits(1 << 0), modifier::shift);       // KG_SHIFT
-    EXPECT_EQ(linuxModifierBits(1 << 4), modifier::shift);       // left Shift only
-    EXPECT_EQ(linuxModifierBits(1 << 5), modifier::shift);       // right Shift only
+    EXPECT_EQ(linuxModifierBits(1 << 0), modifier::shift);  // KG_SHIFT
+    EXPECT_EQ(linuxModifierBits(1 << 4), modifier::shift);  // left Shift only
+    EXPECT_EQ(linuxModifierBits(1 << 5), modifier::shift);  // right Shift only
     EXPECT_EQ(linuxModifierBits(1 << 2 | 1 << 6), modifier::ctrl);
-    EXPECT_EQ(linuxModifierBits(1 << 7), modifier::ctrl);        // right Ctrl
+    EXPECT_EQ(linuxModifierBits(1 << 7), modifier::ctrl);  // right Ctrl
     EXPECT_EQ(linuxModifierBits(1 << 3), modifier::alt);
-    EXPECT_EQ(linuxModifierBits(1 << 1), 0u);                    // AltGr counts for nothing
+    EXPECT_EQ(linuxModifierBits(1 << 1), 0u);  // AltGr counts for nothing
     EXPECT_EQ(linuxModifierBits(1 << 0 | 1 << 2), modifier::shift | modifier::ctrl);
 }
 

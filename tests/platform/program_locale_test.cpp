@@ -12,7 +12,7 @@ struct LocaleCase {
 
 TEST(ProgramLocale, UsesUtf8OnlyInPlaceOfThePlainLocale) {
     const LocaleCase cases[] = {
-        {"ANSI_X3.4-1968", "", true},       // nothing set: over ssh without LANG
+        {"ANSI_X3.4-1968", "", true},  // nothing set: over ssh without LANG
         {"ANSI_X3.4-1968", "C", true},
         {"ANSI_X3.4-1968", "POSIX", true},
         {"ANSI_X3.4-1968", "ru_RU.UTF-8", true},  // named, but not installed here

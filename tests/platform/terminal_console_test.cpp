@@ -5,7 +5,6 @@
 // decoder, mouse reporting, resizing and small terminals, and that every way out
 // (quit, Ctrl+C, signals, hang-up, a crash, Ctrl+Z) leaves the terminal restored.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,16 +49,14 @@ TextScreen driverScreen() {
 std::string describe(int n, const InputEvent& e) {
     char text[128] = "";
     switch (e.kind) {
-    case InputKind::key:
-        std::snprintf(text, sizeof text, "#%d key=%04X shift=%d", n, e.key, e.shift ? 1 : 0);
-        break;
-    case InputKind::mouse:
-        std::snprintf(text, sizeof text, "#%d mouse %d,%d buttons=%u wheel=%d", n, e.mouse.column, e.mouse.row,
-                      unsigned(e.mouse.buttons), e.mouse.wheel);
-        break;
-    case InputKind::paste:
-        std::snprintf(text, sizeof text, "#%d paste=%s", n, e.text.c_str());
-        break;
+        case InputKind::key:
+            std::snprintf(text, sizeof text, "#%d key=%04X shift=%d", n, e.key, e.shift ? 1 : 0);
+            break;
+        case InputKind::mouse:
+            std::snprintf(text, sizeof text, "#%d mouse %d,%d buttons=%u wheel=%d", n, e.mouse.column, e.mouse.row,
+                          unsigned(e.mouse.buttons), e.mouse.wheel);
+            break;
+        case InputKind::paste: std::snprintf(text, sizeof text, "#%d paste=%s", n, e.text.c_str()); break;
     }
     return text;
 }
@@ -258,12 +255,14 @@ struct MultiplexerCase {
 // stays off and an ESC is never an Alt prefix; tmux (which sets TMUX, also when
 // it runs inside screen) keeps both.
 TEST(TerminalMultiplexerTest, GnuScreenGivesUpTheMouseForEscAndTmuxKeepsIt) {
+    // clang-format off
     const MultiplexerCase cases[] = {
         {"screen", {{"STY", "1234.pts-0.host"}}, false, "#2 key=5000 shift=0"},  // Esc, then Down
         {"tmux", {{"TMUX", "/tmp/tmux-0/default,1,0"}}, true, "#1 key=A000 shift=0"},  // Alt+Down
         {"tmux in screen", {{"STY", "1234.pts-0.host"}, {"TMUX", "/tmp/tmux-0/default,1,0"}}, true,
          "#1 key=A000 shift=0"},
     };
+    // clang-format on
     for (const MultiplexerCase& c : cases) {
         SCOPED_TRACE(c.name);
         PtySession session;
@@ -285,8 +284,7 @@ TEST_F(TerminalConsoleTest, SendsOnlyTheCellsThatChanged) {
     session.settle();
     std::size_t before = session.bytesReceived();
     session.send("f");
-    ASSERT_TRUE(session.waitFor([&] { return session.rowText(18).starts_with("1234567890"); }))
-        << session.screenText();
+    ASSERT_TRUE(session.waitFor([&] { return session.rowText(18).starts_with("1234567890"); })) << session.screenText();
     session.settle();
     std::size_t filled = session.bytesReceived() - before;
     EXPECT_GT(filled, 13u * 80u);
@@ -350,8 +348,8 @@ TEST_F(TerminalConsoleTest, ReportsTheMouseOnTheScreenOnly) {
     session.send("\x1b[<0;5;3M");
     expectEvent("\x1b[B", 1, "key=5000");
     expectEvent("m", 2, "key=006D");
-    ASSERT_TRUE(session.waitFor([&] { return session.received().find("\x1b[?1000h\x1b[?1002h\x1b[?1006h") !=
-                                                std::string::npos; }));
+    ASSERT_TRUE(session.waitFor(
+        [&] { return session.received().find("\x1b[?1000h\x1b[?1002h\x1b[?1006h") != std::string::npos; }));
     expectEvent("\x1b[<0;5;3M", 3, "mouse 4,2 buttons=1 wheel=0");
     // Column 81 and row 26 are off the screen: dropped; the release comes next.
     session.send("\x1b[<0;81;3M\x1b[<0;5;26M");
@@ -372,8 +370,8 @@ TEST_F(TerminalConsoleTest, ReportsTheMouseOnTheScreenOnly) {
 TEST_F(TerminalConsoleTest, ReportingOffLetsGoOfTheButtonsHeld) {
     start();
     expectEvent("m", 1, "key=006D");
-    ASSERT_TRUE(session.waitFor([&] { return session.received().find("\x1b[?1000h\x1b[?1002h\x1b[?1006h") !=
-                                                std::string::npos; }));
+    ASSERT_TRUE(session.waitFor(
+        [&] { return session.received().find("\x1b[?1000h\x1b[?1002h\x1b[?1006h") != std::string::npos; }));
     expectEvent("\x1b[<0;5;3M", 2, "mouse 4,2 buttons=1 wheel=0");
     expectEvent("o", 3, "key=006F");
     expectEvent("m", 4, "key=006D");
@@ -391,8 +389,9 @@ TEST_F(TerminalConsoleTest, RepaintsOnResizeAndNotesASmallTerminal) {
     EXPECT_EQ(session.rowText(1).substr(session.rowText(1).size() - 21), "E" + std::string(20, ' '));
 
     session.resize(20, 60);
-    ASSERT_TRUE(session.waitFor([&] { return session.rowText(20).starts_with("Окно слишком мало: нужно не меньше 80×24"); }))
-        << session.screenText();
+    ASSERT_TRUE(session.waitFor([&] {
+        return session.rowText(20).starts_with("Окно слишком мало: нужно не меньше 80×24");
+    })) << session.screenText();
     EXPECT_TRUE(session.rowText(1).starts_with("Привет"));
     EXPECT_TRUE(session.rowText(19).starts_with("row 19"));
     expectEvent("\x1b[B", 1, "key=5000");
@@ -431,8 +430,8 @@ struct SignalCase {
 TEST_F(TerminalConsoleTest, SignalsEndTheWaitAndRestore) {
     std::vector<SignalCase> cases = {{SIGINT, breakExit}};
     // Every signal whose default action ends the process and that no fault raises.
-    for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO, SIGPWR, SIGPIPE, SIGXFSZ,
-                    SIGSTKFLT, SIGRTMIN, SIGRTMIN + 5, SIGRTMAX})
+    for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO, SIGPWR,
+                    SIGPIPE, SIGXFSZ, SIGSTKFLT, SIGRTMIN, SIGRTMIN + 5, SIGRTMAX})
         cases.push_back({sig, terminatedExit + sig});
     for (const SignalCase& c : cases) {
         PtySession s;
@@ -515,8 +514,8 @@ TEST_F(TerminalConsoleTest, AButtonHeldAcrossCtrlZCountsAsLetGo) {
     session.startFunction(runDriverAsJob);
     ASSERT_TRUE(session.waitForText("row 24")) << session.screenText();
     expectEvent("m", 1, "key=006D");
-    ASSERT_TRUE(session.waitFor([&] { return session.received().find("\x1b[?1000h\x1b[?1002h\x1b[?1006h") !=
-                                                std::string::npos; }));
+    ASSERT_TRUE(session.waitFor(
+        [&] { return session.received().find("\x1b[?1000h\x1b[?1002h\x1b[?1006h") != std::string::npos; }));
     expectEvent("\x1b[<0;5;3M", 2, "mouse 4,2 buttons=1 wheel=0");
     session.send("\x1a");
     ASSERT_TRUE(session.waitForText("job stopped")) << session.screenText();

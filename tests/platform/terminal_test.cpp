@@ -89,9 +89,8 @@ struct LayoutCase {
 
 TEST(ViewLayoutTest, FitsTheScreenAndNotesASmallTerminal) {
     const LayoutCase cases[] = {
-        {25, 80, {25, 80, 0}},  {24, 80, {24, 80, 0}},  {60, 200, {25, 80, 0}},
-        {23, 80, {22, 80, 23}}, {30, 79, {25, 79, 30}}, {20, 60, {19, 60, 20}},
-        {1, 10, {0, 10, 1}},    {0, 0, {0, 0, 0}},
+        {25, 80, {25, 80, 0}},  {24, 80, {24, 80, 0}},  {60, 200, {25, 80, 0}}, {23, 80, {22, 80, 23}},
+        {30, 79, {25, 79, 30}}, {20, 60, {19, 60, 20}}, {1, 10, {0, 10, 1}},    {0, 0, {0, 0, 0}},
     };
     for (const LayoutCase& c : cases) {
         ViewLayout l = viewLayout(c.rows, c.columns);
@@ -172,8 +171,8 @@ TEST(TerminalProfileTest, TakesTerminfoStringsOrPlainDefaults) {
     EXPECT_EQ(none.attributesOff, "\x1b[0m");
     EXPECT_EQ(none.exitAlternate, "");
 
-    TerminfoStrings caps{"\x1b[?1h\x1b=", "\x1b[?1l\x1b>", "\x1b[?12l\x1b[?25h", "\x1b[?1049l\x1b[23;0;0t",
-                         "\x1b(B\x1b[m$<2>", ""};
+    TerminfoStrings caps{"\x1b[?1h\x1b=",           "\x1b[?1l\x1b>",    "\x1b[?12l\x1b[?25h",
+                         "\x1b[?1049l\x1b[23;0;0t", "\x1b(B\x1b[m$<2>", ""};
     TerminalProfile xterm = terminalProfile("xterm-256color", caps, elsewhere);
     EXPECT_EQ(xterm.keypadOn, caps.keypadOn);
     EXPECT_EQ(xterm.keypadOff, caps.keypadOff);

@@ -366,7 +366,7 @@ TEST_F(LineEditorTest, TerminalPasteIsTypedAtTheCursor) {
 }
 
 TEST_F(LineEditorTest, ControlBytesShowAsQuestionMarksAndStay) {
-    ShortString<20> name("a\x01" "b\r\n");
+    ShortString<20> name("a\001b\r\n");
     console.key(key::end).key(key::enter);
 
     EXPECT_TRUE(edit(name.ref(), 20));
@@ -374,7 +374,7 @@ TEST_F(LineEditorTest, ControlBytesShowAsQuestionMarksAndStay) {
     EXPECT_EQ(frame(0).rowText(1), screenRow("P: a?b??"));
     EXPECT_EQ(frame(0).rowText(2), std::string(80, ' '));
     EXPECT_EQ(frame(0).cursorRow(), 1);
-    EXPECT_EQ(name.view(), "a\x01" "b\r\n");
+    EXPECT_EQ(name.view(), "a\001b\r\n");
 }
 
 TEST_F(LineEditorTest, MouseReportsAreNoKeys) {

@@ -144,7 +144,7 @@ TEST_F(TableViewTest, MarkersInFieldsSwitchColoursAndAreNotShown) {
 }
 
 TEST_F(TableViewTest, ControlCharactersShowAsQuestionMarks) {
-    addRecord("a\x01\r\n\x1F" "b");
+    addRecord("a\001\r\n\037b");
     addRecord("R2");
 
     draw();
@@ -214,8 +214,8 @@ TEST_F(TableViewTest, StampShowsDayMonthYearAndHour) {
         std::array<std::uint8_t, 4> stamp;  // year - 1980, hour, day, month
         std::string text;
     } cases[] = {
-        {{20, 0, 1, 1}, "01.01.00-00"},  {{16, 23, 31, 12}, "31.12.96-23"}, {{23, 9, 5, 7}, "05.07.03-09"},
-        {{0, 0, 0, 0}, "00.00.80-00"},   {{16, 7, 123, 5}, "123.05.96-0"},  {{16, 200, 1, 1}, "01.01.96-20"},
+        {{20, 0, 1, 1}, "01.01.00-00"}, {{16, 23, 31, 12}, "31.12.96-23"}, {{23, 9, 5, 7}, "05.07.03-09"},
+        {{0, 0, 0, 0}, "00.00.80-00"},  {{16, 7, 123, 5}, "123.05.96-0"},  {{16, 200, 1, 1}, "01.01.96-20"},
     };
     addRecord();
     for (const auto& c : cases) {

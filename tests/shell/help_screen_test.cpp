@@ -55,10 +55,10 @@ TEST_F(HelpScreenTest, ListsEveryKeyOfTheTableWithItsSecondKeys) {
 
 TEST_F(HelpScreenTest, ListsEveryKeyOfThePrompts) {
     const std::set<std::string> listed = listedKeys(screen, true);
-    for (std::string_view name : {std::string_view("Enter"), std::string_view("Esc"), "Влево"_cp866, "Вправо"_cp866,
-                                  std::string_view("Home"), std::string_view("End"), std::string_view("Del"),
-                                  std::string_view("Backspace"), std::string_view("Ctrl+Ins"),
-                                  std::string_view("Alt+Ins"), std::string_view("Shift+Ins"), std::string_view("Ctrl+V")})
+    for (std::string_view name :
+         {std::string_view("Enter"), std::string_view("Esc"), "Влево"_cp866, "Вправо"_cp866, std::string_view("Home"),
+          std::string_view("End"), std::string_view("Del"), std::string_view("Backspace"), std::string_view("Ctrl+Ins"),
+          std::string_view("Alt+Ins"), std::string_view("Shift+Ins"), std::string_view("Ctrl+V")})
         EXPECT_TRUE(listed.count(std::string(name))) << name;
 }
 

@@ -19,11 +19,11 @@ TEST(KeyTable, EveryKeyWordIsBoundOnce) {
 // Reading its own keys is the command's: the prompts and the help screen, by every key bound to them.
 TEST(KeyTable, ThePromptsAndTheHelpReadTheirOwnKeysWhateverKeyStartsThem) {
     const std::set<Command> reading = {Command::merge, Command::find, Command::editField, Command::help};
-    for (const KeyBinding& b : keyTable())
-        EXPECT_EQ(b.readsOwnKeys, reading.contains(b.command)) << std::hex << b.key;
+    for (const KeyBinding& b : keyTable()) EXPECT_EQ(b.readsOwnKeys, reading.contains(b.command)) << std::hex << b.key;
 }
 
 TEST(KeyTable, TheKeysOfTheMainLoop) {
+    // clang-format off
     const struct {
         KeyCode key;
         Command command;
@@ -38,6 +38,7 @@ TEST(KeyTable, TheKeysOfTheMainLoop) {
         {0x4100, Command::find},          {0x1C0D, Command::editField},       {0x3920, Command::toggleColumnShown},
         {0xE00D, Command::toggleWidthMode},
     };
+    // clang-format on
     for (const auto& e : expected) {
         const KeyBinding* b = findBinding(e.key);
         ASSERT_NE(b, nullptr) << std::hex << e.key;
@@ -54,7 +55,7 @@ TEST(KeyTable, SecondKeysDecodeToTheirKeyWord) {
         std::string_view name;
         std::string_view bytes;
     } xtermForms[] = {
-        {"Ctrl+Home", "\x1b[1;5H"}, {"Alt+Ins", "\x1b[2;3~"}, {"Ctrl+V", "\x16"},      {"Ctrl+J", "\n"},
+        {"Ctrl+Home", "\x1b[1;5H"}, {"Alt+Ins", "\x1b[2;3~"}, {"Ctrl+V", "\x16"},         {"Ctrl+J", "\n"},
         {"Shift+F2", "\x1b[1;2Q"},  {"F8", "\x1b[19~"},       {"Shift+F8", "\x1b[19;2~"},
     };
     ASSERT_EQ(secondKeys().size(), std::size(xtermForms));

@@ -27,6 +27,7 @@ TEST_P(MapClickTest, MapsPressToCursorAndKey) {
     EXPECT_EQ(lastKey, c.wantKey);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, MapClickTest,
     ::testing::Values(ClickCase{1, 40, 1, 10, key::none},     // first table row
@@ -43,6 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ClickCase{24, 79, 1, 12, key::right},   // bottom-right corner: Right, not Down
                       ClickCase{5, 40, 2, 12, key::none},     // right button is not mapped
                       ClickCase{5, 40, 4, 12, key::none}));   // nor the middle one
+// clang-format on
 
 TEST(MapClick, RowBeyondTheLastSlotStaysInTheIndexRange) {
     MouseState mouse{1, 40, 23, 1};

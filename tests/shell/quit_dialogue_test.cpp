@@ -27,16 +27,14 @@ TEST_P(ReadAnswerTest, ReadsTheLeadingInteger) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReadAnswerTest,
-                         ::testing::Values(AnswerCase{"1", true, 1}, AnswerCase{"0", true, 0},
-                                           AnswerCase{"   1", true, 1}, AnswerCase{"1 and more", true, 1},
-                                           AnswerCase{"+1", true, 1}, AnswerCase{"-1", true, -1},
-                                           AnswerCase{"2", true, 2}, AnswerCase{"", false, 0},
-                                           AnswerCase{"   ", false, 0}, AnswerCase{"x", false, 0},
-                                           AnswerCase{"1x", false, 0}, AnswerCase{"-", false, 0},
-                                           AnswerCase{"32767", true, 32767}, AnswerCase{"-32768", true, -32768},
-                                           AnswerCase{"32768", false, 0},
-                                           AnswerCase{"99999999999999999999", false, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadAnswerTest,
+    ::testing::Values(AnswerCase{"1", true, 1}, AnswerCase{"0", true, 0}, AnswerCase{"   1", true, 1},
+                      AnswerCase{"1 and more", true, 1}, AnswerCase{"+1", true, 1}, AnswerCase{"-1", true, -1},
+                      AnswerCase{"2", true, 2}, AnswerCase{"", false, 0}, AnswerCase{"   ", false, 0},
+                      AnswerCase{"x", false, 0}, AnswerCase{"1x", false, 0}, AnswerCase{"-", false, 0},
+                      AnswerCase{"32767", true, 32767}, AnswerCase{"-32768", true, -32768},
+                      AnswerCase{"32768", false, 0}, AnswerCase{"99999999999999999999", false, 0}));
 
 TEST(QuitDialogue, AsksOnAClearedScreenAndReadsUntilZeroOrOne) {
     TextScreen screen;
@@ -62,8 +60,7 @@ TEST(QuitDialogue, ZeroGoesBack) {
 
 TEST(QuitDialogue, EscAnswersZeroWhateverWasTyped) {
     const std::vector<std::function<void(ScriptedConsole&)>> scripts = {
-        [](ScriptedConsole& c) { c.key(key::esc); },
-        [](ScriptedConsole& c) { c.type("1").key(key::esc); },
+        [](ScriptedConsole& c) { c.key(key::esc); }, [](ScriptedConsole& c) { c.type("1").key(key::esc); },
         [](ScriptedConsole& c) { c.type("2").key(key::enter).key(key::esc); },
         [](ScriptedConsole& c) { c.type("1").key(0x1A1B); },  // Ctrl+[
     };

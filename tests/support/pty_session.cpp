@@ -234,8 +234,7 @@ void PtySession::start(const std::vector<std::string>& argv, const std::string& 
         rows, columns);
 }
 
-void PtySession::startFunction(const std::function<int()>& body, const Environment& overrides, int rows,
-                               int columns) {
+void PtySession::startFunction(const std::function<int()>& body, const Environment& overrides, int rows, int columns) {
     std::vector<std::string> env = childEnvironment(overrides);
     impl_->launch(
         [&]() {

@@ -63,8 +63,8 @@ public:
                const Environment& overrides = {}, int rows = 25, int columns = 80);
     // Runs body in the forked child in place of a program, with the same
     // environment; its result is the exit code.
-    void startFunction(const std::function<int()>& body, const Environment& overrides = {},
-                       int rows = 25, int columns = 80);
+    void startFunction(const std::function<int()>& body, const Environment& overrides = {}, int rows = 25,
+                       int columns = 80);
 
     // Types bytes at the terminal; reads the program's output meanwhile when the
     // program does not take more input before its output is read.

@@ -20,14 +20,14 @@ std::string_view pickText(std::mt19937& random, const std::string_view (&texts)[
 
 inline std::unique_ptr<PartTable> makeRandomParts(unsigned seed) {
     static constexpr std::string_view NamePrefixes[] = {
-        "КТ"_cp866,     "К561ЛА"_cp866, "К155ИЕ"_cp866, "КР142ЕН"_cp866, "BC", "1N", "резистор "_cp866,
-        "конденсатор "_cp866, "диод "_cp866, "Д"_cp866, "транзистор КТ"_cp866, "NE"};
-    static constexpr std::string_view Units[] = {"ом"_cp866, "к"_cp866,   "ком"_cp866, "м"_cp866,  "пф"_cp866,
-                                                 "нф"_cp866, "мкф"_cp866, "в"_cp866,   "а"_cp866,  "К"_cp866,
-                                                 "МКФ"_cp866, ""};
-    static constexpr std::string_view Brands[] = {"МЛТ"_cp866, "С2-23"_cp866, "К50-35"_cp866, "КМ-5"_cp866,
-                                                  "Philips",   "",             "ОМЛТ"_cp866,   "К73-17"_cp866};
-    static constexpr std::string_view Comments[] = {"", "из старого блока"_cp866, "новые"_cp866, "б/у"_cp866,
+        "КТ"_cp866,           "К561ЛА"_cp866, "К155ИЕ"_cp866, "КР142ЕН"_cp866,       "BC", "1N", "резистор "_cp866,
+        "конденсатор "_cp866, "диод "_cp866,  "Д"_cp866,      "транзистор КТ"_cp866, "NE"};
+    static constexpr std::string_view Units[] = {"ом"_cp866, "к"_cp866,  "ком"_cp866, "м"_cp866,
+                                                 "пф"_cp866, "нф"_cp866, "мкф"_cp866, "в"_cp866,
+                                                 "а"_cp866,  "К"_cp866,  "МКФ"_cp866, ""};
+    static constexpr std::string_view Brands[] = {"МЛТ"_cp866, "С2-23"_cp866, "К50-35"_cp866, "КМ-5"_cp866, "Philips",
+                                                  "",          "ОМЛТ"_cp866,  "К73-17"_cp866};
+    static constexpr std::string_view Comments[] = {"",         "из старого блока"_cp866, "новые"_cp866, "б/у"_cp866,
                                                     "SMD 0805", "выводные"_cp866};
 
     std::mt19937 random(seed);

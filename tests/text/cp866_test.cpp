@@ -44,8 +44,6 @@ TEST(Cp866Table, AsciiIsItselfAndForeignCharactersHaveNoByte) {
     EXPECT_EQ(unicodeToCp866(U'\U0001F600'), -1);
 }
 
-TEST(Cp866Table, TheLiteralCoversTheWholeCodePage) {
-    EXPECT_EQ("☺⌂╬№\u00A0"_cp866, "\x01\x7F\xCE\xFC\xFF");
-}
+TEST(Cp866Table, TheLiteralCoversTheWholeCodePage) { EXPECT_EQ("☺⌂╬№\u00A0"_cp866, "\x01\x7F\xCE\xFC\xFF"); }
 
 }  // namespace

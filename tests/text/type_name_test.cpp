@@ -15,6 +15,7 @@ struct HintCase {
     std::string_view hint;
 };
 
+// clang-format off
 const HintCase HintCases[] = {
     {"к"_cp866, "онденсатор"_cp866},
     {"л"_cp866, "ампа"_cp866},
@@ -47,6 +48,7 @@ const HintCase HintCases[] = {
     {"kо"_cp866, ""_cp866},
     {"транзисторыыыыыыы"_cp866, ""_cp866},
 };
+// clang-format on
 
 TEST(CompleteTypeName, Hints) {
     for (const HintCase& c : HintCases) {
@@ -62,8 +64,8 @@ struct RunByteCase {
 };
 
 const RunByteCase RunByteCases[] = {
-    {0x60, false}, {0x61, true}, {0x7A, true}, {0x7B, false}, {0x5A, true},  {0x9F, true},  {0xA0, true},
-    {0xAF, true},  {0xB0, false}, {0xDF, false}, {0xE0, true}, {0xEF, true}, {0xF0, false}, {0xF1, false},
+    {0x60, false}, {0x61, true},  {0x7A, true},  {0x7B, false}, {0x5A, true}, {0x9F, true},  {0xA0, true},
+    {0xAF, true},  {0xB0, false}, {0xDF, false}, {0xE0, true},  {0xEF, true}, {0xF0, false}, {0xF1, false},
 };
 
 TEST(CompleteTypeName, LetterRanges) {

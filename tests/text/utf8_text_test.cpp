@@ -71,7 +71,7 @@ TEST(Utf8Text, FaultsAreLocated) {
 }
 
 TEST(Utf8Text, MalformedSequencesShowAsReplacementCharacters) {
-    EXPECT_EQ(validUtf8("ab\xFF" "c"), "ab\uFFFDc");
+    EXPECT_EQ(validUtf8("ab\377c"), "ab\uFFFDc");
     EXPECT_EQ(validUtf8("Ом"), "Ом");
 }
 
