@@ -46,14 +46,12 @@ void sortBenchmark(benchmark::State& state, const RecordRelation* relation, Star
 
 }  // namespace
 
-#define SORT_BENCHMARKS(relation)                                                                        \
-    BENCHMARK_CAPTURE(sortBenchmark, relation##_random, &relation, StartOrder::random)                   \
-        ->Unit(benchmark::kMillisecond);                                                                 \
-    BENCHMARK_CAPTURE(sortBenchmark, relation##_sorted, &relation, StartOrder::sorted)                   \
-        ->Unit(benchmark::kMillisecond);                                                                 \
-    BENCHMARK_CAPTURE(sortBenchmark, relation##_reversed, &relation, StartOrder::reversed)               \
-        ->Unit(benchmark::kMillisecond);                                                                 \
-    BENCHMARK_CAPTURE(sortBenchmark, relation##_allEqual, &relation, StartOrder::allEqual)               \
+#define SORT_BENCHMARKS(relation)                                                                                      \
+    BENCHMARK_CAPTURE(sortBenchmark, relation##_random, &relation, StartOrder::random)->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(sortBenchmark, relation##_sorted, &relation, StartOrder::sorted)->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(sortBenchmark, relation##_reversed, &relation, StartOrder::reversed)                             \
+        ->Unit(benchmark::kMillisecond);                                                                               \
+    BENCHMARK_CAPTURE(sortBenchmark, relation##_allEqual, &relation, StartOrder::allEqual)                             \
         ->Unit(benchmark::kMillisecond)
 
 SORT_BENCHMARKS(lessByName);
