@@ -4,6 +4,8 @@
 partbase_packages="cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libcli11-dev libcsv-dev libutfcpp-dev screen python3 locales"
 # The fuzz targets (scripts/fuzz) also need clang and libFuzzer; ./test does not.
 partbase_fuzz_packages="clang libclang-rt-14-dev"
+# The format check (scripts/check-format) needs clang-format; ./test does not.
+partbase_format_packages="clang-format"
 
 # The packages named (by default the build's) that are missing get installed.
 partbase_ensure_packages() {
