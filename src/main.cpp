@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/cp866.h"
 #include "platform/program_locale.h"
+#include "platform/standard_streams.h"
 #include "platform/terminal.h"
 #include "shell/program_run.h"
 #include "text/cp866_literal.h"
@@ -34,6 +35,7 @@ void tell(std::string_view cp866, const std::string& file = {}) {
 int main(int argc, char** argv) {
     setProgramLocale();
     if (argc > 1) {
+        occupyClosedStandardStreams();
         CliIo io{std::cin, std::cout, std::cerr, colourWanted(1), colourWanted(2)};
         return runCli(std::vector<std::string>(argv + 1, argv + argc), io);
     }

@@ -217,6 +217,8 @@ int runBom(const std::vector<std::string>& args, CliIo& io) {
     if (!options.csvFile.empty() && !writeOutput(options.csvFile, shoppingList(bom.lines, check), name, io)) {
         return cliExit::badUsage;
     }
+    // Marks and takes act on what the table showed: not where it did not get out.
+    if (!standardOutputWritten(name, io)) return cliExit::badUsage;
 
     const int code = check.allInStock() ? cliExit::success : cliExit::negative;
     if (!writes) return code;

@@ -33,12 +33,16 @@ bool readInput(const std::string& path, std::string& text, std::string_view comm
     return true;
 }
 
+bool standardOutputWritten(std::string_view command, CliIo& io) {
+    if (io.out.flush()) return true;
+    reportProblem(io, command, "не удалось записать в стандартный вывод");
+    return false;
+}
+
 bool writeOutput(const std::string& path, const std::string& text, std::string_view command, CliIo& io) {
     if (path.empty() || path == "-") {
         io.out << text;
-        io.out.flush();
-        if (!io.out) reportProblem(io, command, "не удалось записать в стандартный вывод");
-        return static_cast<bool>(io.out);
+        return standardOutputWritten(command, io);
     }
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (file) file << text;

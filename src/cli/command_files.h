@@ -11,6 +11,9 @@
 // The whole of the file at path ("-": io.in) into text; false after reporting why not.
 bool readInput(const std::string& path, std::string& text, std::string_view command, CliIo& io);
 
+// Flushes io.out; false after reporting that standard output could not be written.
+bool standardOutputWritten(std::string_view command, CliIo& io);
+
 // text into the file at path, made or emptied first ("" or "-": io.out); false
 // after reporting why not.
 bool writeOutput(const std::string& path, const std::string& text, std::string_view command, CliIo& io);

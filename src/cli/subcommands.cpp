@@ -6,6 +6,7 @@
 
 #include "cli/bom_command.h"
 #include "cli/colour.h"
+#include "cli/command_files.h"
 #include "cli/exchange_commands.h"
 #include "cli/options.h"
 
@@ -62,12 +63,15 @@ int runHelp(const std::vector<std::string>& args, CliIo& io) {
 std::span<const Subcommand> subcommandTable() { return Subcommands; }
 
 int runCli(const std::vector<std::string>& args, CliIo& io) {
-    if (args.empty() || args.front() == "--help" || args.front() == "-h") return runHelp({}, io);
-    const Subcommand* s = findSubcommand(args.front());
+    const bool listed = args.empty() || args.front() == "--help" || args.front() == "-h";
+    const Subcommand* s = listed ? findSubcommand("help") : findSubcommand(args.front());
     if (s == nullptr) {
         io.err << "partbase: " << painted("ошибка", Colour::red, io.errColour) << ": неизвестная команда «"
                << args.front() << "»\nСписок команд: partbase help\n";
         return cliExit::badUsage;
     }
-    return s->run({args.begin() + 1, args.end()}, io);
+    const int code = listed ? runHelp({}, io) : s->run({args.begin() + 1, args.end()}, io);
+    // An answer that did not get out is no success; a usage error has said its own piece.
+    if (code != cliExit::badUsage && !standardOutputWritten(s->name, io)) return cliExit::badUsage;
+    return code;
 }

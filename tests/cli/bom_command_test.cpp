@@ -216,6 +216,16 @@ TEST_F(BomCommandTest, ShoppingListOnStandardOutputOrInAFile) {
     EXPECT_NE(toFile.out.find("R1-R4"), std::string::npos);
 }
 
+// The table is what --mark and --take act on: where nobody could see it, nothing is saved.
+TEST_F(BomCommandTest, ATableThatDidNotGetOutIsAnErrorAndSavesNothing) {
+    for (const std::string option : {"--boards=1", "--mark", "--take"}) {
+        const CliRun result = runPartbase({"bom", option, fixture("amplifier.kicad_sch"), database()}, "", false, true);
+        EXPECT_EQ(result.code, 2) << option;
+        EXPECT_EQ(result.err, "partbase bom: ошибка: не удалось записать в стандартный вывод\n") << option;
+        EXPECT_EQ(fileBytes(database()), original_) << option;
+    }
+}
+
 TEST_F(BomCommandTest, BillFromStandardInput) {
     const CliRun result = run({"-", database()}, "Designator;Comment\nU1;LM358\nQ1;KT315Б\n");
     EXPECT_EQ(result.code, 0) << result.err;

@@ -113,6 +113,9 @@ TEST(ImportCommand, DryRunAndMarkNew) {
     EXPECT_EQ(dry.code, 0);
     EXPECT_EQ(dry.out, "Проверка без записи: добавлено записей: 2, уже были в базе: 0\n");
     EXPECT_EQ(contents(db), before);
+    const CliRun unseen = runPartbase({"import", "--dry-run", "-", db}, file, false, true);
+    EXPECT_EQ(unseen.code, cliExit::badUsage);  // the answer is all a dry run gives
+    EXPECT_EQ(unseen.err, "partbase import: ошибка: не удалось записать в стандартный вывод\n");
     EXPECT_EQ(runPartbase({"import", "--mark-new", "-", db}, file).code, 0);
     PartTable table;
     loadDatabase(table, db);

@@ -55,6 +55,23 @@ TEST(Subcommands, UnknownWordsAreUsageErrors) {
     }
 }
 
+TEST(Subcommands, OutputThatDidNotGetOutIsAnError) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string_view message;
+    };
+    const Case cases[] = {
+        {{"help"}, "partbase help: ошибка: не удалось записать в стандартный вывод\n"},
+        {{"help", "import"}, "partbase help: ошибка: не удалось записать в стандартный вывод\n"},
+        {{"bom", "--help"}, "partbase bom: ошибка: не удалось записать в стандартный вывод\n"},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = runPartbase(c.args, "", false, true);
+        EXPECT_EQ(run.code, cliExit::badUsage) << c.message;
+        EXPECT_EQ(run.err, c.message);
+    }
+}
+
 // A subcommand "try" with one option and one required argument, and its streams.
 struct TryOptions {
     std::unique_ptr<CLI::App> app = makeOptions("try", "проба");

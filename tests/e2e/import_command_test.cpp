@@ -39,4 +39,22 @@ TEST_F(ProgramTest, ImportWaitsForTheTableProgramToLetGo) {
     EXPECT_EQ(readFile(database()).size(), before.size() + recordSize);
 }
 
+// Run with standard output closed: the lock and the new file must not take its
+// number, so the table and the summary fail to get out and say so, and --mark,
+// which acts on what nobody saw, leaves the database alone.
+TEST_F(ProgramTest, ClosedStandardOutputIsAFailedWrite) {
+    const std::string binary = "'" PARTBASE_BINARY "'";
+    std::ofstream(dir / "bill.csv") << "Reference,Value\nR1,10k\n";
+    const std::vector<char> before = readFile(database());
+    EXPECT_EQ(shell(dir, "(" + binary + " bom --mark bill.csv >&-)", dir / "bom.txt"), 2);
+    EXPECT_EQ(text(dir / "bom.txt"), "partbase bom: ошибка: не удалось записать в стандартный вывод\n");
+    EXPECT_EQ(readFile(database()), before);
+
+    ASSERT_EQ(shell(dir, binary + " export -o table.csv", dir / "export.txt"), 0) << text(dir / "export.txt");
+    std::ofstream(dir / "table.csv", std::ios::app) << "Новый,,,1,,,2026-12-25 10:00,0,,\r\n";
+    EXPECT_EQ(shell(dir, "(" + binary + " import table.csv >&-)", dir / "import.txt"), 2);
+    EXPECT_EQ(text(dir / "import.txt"), "partbase import: ошибка: не удалось записать в стандартный вывод\n");
+    EXPECT_FALSE(fs::exists(dir / ".partbase.dat.lock"));
+}
+
 }  // namespace

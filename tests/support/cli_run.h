@@ -1,5 +1,6 @@
 // Runs `partbase ARGS...` as main does, with its standard input from a string,
-// and keeps the exit code and what went to each stream.
+// and keeps the exit code and what went to each stream. With outputFails, nothing
+// written to standard output gets through, as on a full disk or a closed pipe.
 #pragma once
 
 #include <sstream>
@@ -14,9 +15,11 @@ struct CliRun {
     std::string err;
 };
 
-inline CliRun runPartbase(const std::vector<std::string>& args, const std::string& input = {}, bool colour = false) {
+inline CliRun runPartbase(const std::vector<std::string>& args, const std::string& input = {}, bool colour = false,
+                          bool outputFails = false) {
     std::istringstream in(input);
     std::ostringstream out;
+    if (outputFails) out.setstate(std::ios::badbit);
     std::ostringstream err;
     CliIo io{in, out, err, colour, colour};
     const int code = runCli(args, io);
