@@ -129,6 +129,8 @@ protected:
         ASSERT_TRUE(session.waitFor([&] {
             return session.contains("row 24") || session.contains("Окно слишком мало") || session.contains("Too small");
         })) << session.screenText();
+        // The first frame may come in several writes: the rest of it before the test looks.
+        session.settle(std::chrono::milliseconds(100));
     }
     // Sends bytes and waits for the driver to show event number n as text.
     void expectEvent(std::string_view bytes, int n, const std::string& text) {
