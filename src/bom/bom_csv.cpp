@@ -8,6 +8,7 @@
 #include "csv/csv_reader.h"
 #include "text/case_fold.h"
 #include "text/cp866_literal.h"
+#include "text/trimmed.h"
 #include "text/utf8_text.h"
 
 namespace {
@@ -96,25 +97,25 @@ ColumnIndex columnsOf(const CsvRow& row) {
     return index;
 }
 
-std::string trimmed(std::string_view text) {
-    const std::size_t start = text.find_first_not_of(" \t");
-    if (start == std::string_view::npos) return {};
-    return std::string(text.substr(start, text.find_last_not_of(" \t") - start + 1));
-}
+// Around a cell's text; a quoted cell may end in a line break a spreadsheet kept.
+constexpr std::string_view cellBlanks = " \t\r\n";
 
 std::string field(const CsvRow& row, const ColumnIndex& index, Column column) {
     const int at = index[static_cast<std::size_t>(column)];
     if (at < 0 || static_cast<std::size_t>(at) >= row.fields.size()) return {};
-    return trimmed(row.fields[static_cast<std::size_t>(at)]);
+    return std::string(trimmed(row.fields[static_cast<std::size_t>(at)], cellBlanks));
 }
 
-// A whole number of parts, 0..10^9; nothing for any other text.
+constexpr long maxQuantity = 999999999;
+
+// A whole number of parts, 0..maxQuantity; nothing for any other text.
 std::optional<long> readQuantity(const std::string& text) {
-    if (text.empty() || text.size() > 9) return std::nullopt;
+    if (text.empty()) return std::nullopt;
     long value = 0;
     for (char c : text) {
         if (c < '0' || c > '9') return std::nullopt;
         value = value * 10 + (c - '0');
+        if (value > maxQuantity) return std::nullopt;
     }
     return value;
 }
@@ -173,7 +174,7 @@ BomReadResult readBomCsv(std::string_view text, const std::string& fileName) {
         if (hasQuantity && !quantity.empty()) {
             const std::optional<long> parts = readQuantity(quantity);
             if (!parts) {
-                result.error = "количество «" + quantity + "» не целое число";
+                result.error = "количество «" + quantity + "» не целое число от 0 до " + std::to_string(maxQuantity);
                 result.errorLine = row.line;
                 return result;
             }

@@ -48,6 +48,18 @@ std::string cutTo(std::string_view utf8, std::size_t width) {
     return out + "\u2026";
 }
 
+// A cell of the bill on one row of the table: line breaks and tabs as one blank.
+std::string oneLine(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        if (c != '\r' && c != '\n' && c != '\t')
+            out += c;
+        else if (!out.ends_with(' '))
+            out += ' ';
+    }
+    return out;
+}
+
 std::string padded(std::string text, std::size_t width, bool right = false) {
     const std::size_t length = utf8Length(text);
     if (length >= width) return text;
@@ -56,9 +68,9 @@ std::string padded(std::string text, std::size_t width, bool right = false) {
 }
 
 std::string lineValue(const BomLine& line) {
-    if (line.value.empty()) return line.partNumber;
-    if (line.partNumber.empty() || line.partNumber == line.value) return line.value;
-    return line.value + " " + line.partNumber;
+    if (line.value.empty()) return oneLine(line.partNumber);
+    if (line.partNumber.empty() || line.partNumber == line.value) return oneLine(line.value);
+    return oneLine(line.value + " " + line.partNumber);
 }
 
 Colour statusColour(LineStatus status) {
@@ -77,7 +89,8 @@ void writeTable(const std::vector<BomLine>& lines, const StockCheck& check, cons
     std::size_t valueWidth = utf8Length("Номинал");
     std::size_t boxWidth = utf8Length("Ящик");
     for (std::size_t k = 0; k < lines.size(); ++k) {
-        referencesWidth = std::max(referencesWidth, utf8Length(cutTo(lines[k].references, maxReferencesWidth)));
+        referencesWidth =
+            std::max(referencesWidth, utf8Length(cutTo(oneLine(lines[k].references), maxReferencesWidth)));
         valueWidth = std::max(valueWidth, utf8Length(cutTo(lineValue(lines[k]), maxValueWidth)));
         for (const RecordDraw& draw : check.lines[k].records) {
             boxWidth = std::max(boxWidth, utf8Length(cp866ToUtf8(table.at(draw.record).box.view())));
@@ -99,7 +112,7 @@ void writeTable(const std::vector<BomLine>& lines, const StockCheck& check, cons
         const LineCheck& line = check.lines[k];
         const bool on = io.outColour;
         const Colour colour = statusColour(line.status);
-        std::string references = cutTo(lines[k].references, maxReferencesWidth);
+        std::string references = cutTo(oneLine(lines[k].references), maxReferencesWidth);
         std::string value = cutTo(lineValue(lines[k]), maxValueWidth);
         std::string need = std::to_string(line.need);
         std::string shortfall = line.shortfall > 0 ? std::to_string(line.shortfall) : "-";
@@ -120,7 +133,8 @@ void writeTable(const std::vector<BomLine>& lines, const StockCheck& check, cons
 
 std::string summary(const StockCheck& check, long boards) {
     std::string text = "Строк: " + std::to_string(check.lines.size());
-    if (boards != 1) text += " на " + std::to_string(boards) + " плат";
+    // "плат: N" suits every number, unlike "на N плат(ы)".
+    if (boards != 1) text += ", плат: " + std::to_string(boards);
     return text + ". Есть всё: " + std::to_string(check.inStock) +
            ", не хватает: " + std::to_string(check.shortOfStock) + ", не найдено: " + std::to_string(check.notFound) +
            ".";

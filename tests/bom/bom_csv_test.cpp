@@ -37,6 +37,8 @@ const CsvCase CsvCases[] = {
     // EasyEDA: the value is the Name, the part number the Manufacturer Part.
     {"ID,Name,Designator,Footprint,Quantity,Manufacturer Part\n1,100nF,\"C1,C2\",C0805,2,CL21B104KBCNNNC\n",
      {{"C1,C2", "100nF", "CL21B104KBCNNNC", 2, 2}}},
+    // Line breaks a spreadsheet left at either end of a quoted cell are no part of it.
+    {"Ref;Value;Qty\n\"\r\nR1\";\"KT315Б\r\n\";\"2\n\"\n", {{"R1", "KT315Б", "", 2, 2}}},
     // An empty quantity falls back on the references; a DNP line is no part.
     {"Refs,Value,Qty,DNP\n\"R1,R2\",10k,,\nR3,1k,1,DNP\n", {{"R1,R2", "10k", "", 2, 2}}},
 };
@@ -76,6 +78,11 @@ TEST(BomCsv, UnreadableBillsSayWhatIsMissingAndWhere) {
         EXPECT_EQ(result.errorLine, c.line) << c.file;
         EXPECT_NE(result.error.find(c.words), std::string::npos) << result.error;
     }
+    // A whole number, only too large, is told so, not called no number.
+    const BomReadResult large = readBomCsv("Value,Qty\n10k,1000000000\n", "-");
+    EXPECT_FALSE(large.ok);
+    EXPECT_EQ(large.errorLine, 2);
+    EXPECT_EQ(large.error, "количество «1000000000» не целое число от 0 до 999999999");
     const BomReadResult unclosed = readBomCsv("Value\n\"10k\n", "-");
     EXPECT_FALSE(unclosed.ok);
     EXPECT_EQ(unclosed.errorLine, 2);

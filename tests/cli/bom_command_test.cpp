@@ -92,7 +92,7 @@ TEST_F(BomCommandTest, EverythingInStockEndsWithSuccess) {
     EXPECT_NE(result.out.find("Строк: 3. Есть всё: 3, не хватает: 0, не найдено: 0."), std::string::npos) << result.out;
     const CliRun twoBoards = run({"--boards", "2", fixture("amplifier.kicad_sch"), database()});
     EXPECT_EQ(twoBoards.code, 1);
-    EXPECT_NE(twoBoards.out.find("Строк: 3 на 2 плат. Есть всё: 2, не хватает: 1"), std::string::npos) << twoBoards.out;
+    EXPECT_NE(twoBoards.out.find("Строк: 3, плат: 2. Есть всё: 2, не хватает: 1"), std::string::npos) << twoBoards.out;
 }
 
 std::array<std::uint8_t, 4> stampAt(const std::tm& local) {
@@ -185,7 +185,8 @@ TEST_F(BomCommandTest, UnreadableInputIsNamedWithWhatIsMissing) {
          "partbase bom: ошибка: " + fixture("no_value.csv") +
              ": нет столбца номинала или типа детали (Value, Comment, Part Number, Номинал)\n"},
         {{fixture("bad_quantity.csv"), database()},
-         "partbase bom: ошибка: " + fixture("bad_quantity.csv") + ":3: количество «two» не целое число\n"},
+         "partbase bom: ошибка: " + fixture("bad_quantity.csv") +
+             ":3: количество «two» не целое число от 0 до 999999999\n"},
         {{folder_.file("absent.csv"), database()},
          "partbase bom: ошибка: " + folder_.file("absent.csv") + ": не удалось открыть файл: нет такого файла\n"},
         {{fixture("kicad.csv"), folder_.file("absent.dat")},
@@ -208,12 +209,22 @@ TEST_F(BomCommandTest, ShoppingListOnStandardOutputOrInAFile) {
     const CliRun toOutput = run({"--boards", "2", "--csv", "-", fixture("kicad_cli.csv"), database()});
     EXPECT_EQ(toOutput.code, 1);
     EXPECT_EQ(toOutput.out, list);
-    EXPECT_EQ(toOutput.err, "Строк: 4 на 2 плат. Есть всё: 3, не хватает: 1, не найдено: 0.\n");
+    EXPECT_EQ(toOutput.err, "Строк: 4, плат: 2. Есть всё: 3, не хватает: 1, не найдено: 0.\n");
 
     const CliRun toFile = run({"--boards=2", "--csv", folder_.file("buy.csv"), fixture("kicad_cli.csv"), database()});
     EXPECT_EQ(toFile.code, 1);
     EXPECT_EQ(fileBytes(folder_.file("buy.csv")), list);
     EXPECT_NE(toFile.out.find("R1-R4"), std::string::npos);
+}
+
+// A quoted cell may hold line breaks (one reference a line); the table keeps one row a line.
+TEST_F(BomCommandTest, LineBreaksInACellStayInItsRow) {
+    const CliRun result = run({"-", database()}, "Designator;Comment\n\"U1\r\nU2\";LM358\n\"Q1\n\tQ2\";\"KT315Б\n\"\n");
+    EXPECT_EQ(result.out,
+              "Обозначения  Номинал  Нужно  Не хватает  Ящик   Есть  Запись\n"
+              "U1 U2        LM358        2           1  M1        1  микросхема LM358\n"
+              "Q1 Q2        KT315Б       2           -  T1       10  транзистор КТ315Б\n"
+              "Строк: 2. Есть всё: 1, не хватает: 1, не найдено: 0.\n");
 }
 
 // The table is what --mark and --take act on: where nobody could see it, nothing is saved.
