@@ -23,7 +23,7 @@ struct UnitWord {
 };
 
 // Longer words first where one ends another.
-constexpr std::array<UnitWord, 11> UnitWords{{
+constexpr std::array<UnitWord, 13> UnitWords{{
     {"ohm", resistanceClass},
     {"ом"_cp866, resistanceClass},
     {"r", resistanceClass},
@@ -31,6 +31,8 @@ constexpr std::array<UnitWord, 11> UnitWords{{
     {"ф"_cp866, capacitanceClass},
     {"гн"_cp866, inductanceClass},
     {"h", inductanceClass},
+    {"hz", frequencyClass},
+    {"гц"_cp866, frequencyClass},
     {"v", voltsAmperesClass},
     {"в"_cp866, voltsAmperesClass},
     {"a", voltsAmperesClass},
@@ -141,6 +143,7 @@ bool readLetters(std::string_view letters, PartKind kind, Reading& out) {
             case PartKind::resistor: out.unitClass = resistanceClass; break;
             case PartKind::capacitor: out.unitClass = capacitanceClass; break;
             case PartKind::inductor: out.unitClass = inductanceClass; break;
+            case PartKind::crystal: out.unitClass = frequencyClass; break;
             case PartKind::none:
                 // Without a kind, kilo and mega are resistances, the small prefixes capacitances.
                 if (prefix.exponent == 0) return false;
@@ -192,12 +195,15 @@ NominalValue readPartValue(std::string_view text, PartKind kind) {
     Spelling spelling;
     Reading reading;
     if (!leadingSpelling(folded.view(), spelling) || !readLetters(spelling.letters, kind, reading)) return {};
-    if (reading.exponent == megaOrMilli) reading.exponent = reading.unitClass == resistanceClass ? 6 : -3;
+    if (reading.exponent == megaOrMilli) {
+        const bool mega = reading.unitClass == resistanceClass || reading.unitClass == frequencyClass;
+        reading.exponent = mega ? 6 : -3;
+    }
 
-    if (reading.unitClass == inductanceClass) {
+    if (reading.unitClass == inductanceClass || reading.unitClass == frequencyClass) {
         const RealValue number = parseReal(spelling.mantissa + "e" + std::to_string(reading.exponent));
         if (!number.ok) return {};
-        return {true, inductanceClass, static_cast<float>(number.value)};
+        return {true, reading.unitClass, static_cast<float>(number.value)};
     }
     return parseNominal(nominalText(spelling.mantissa, reading.exponent, reading.unitClass));
 }

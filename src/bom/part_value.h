@@ -11,14 +11,16 @@
 #include "bom/part_kind.h"
 #include "text/nominal.h"
 
-// The UnitTable knows resistance, capacitance and volts/amperes; inductance, which
-// it lacks, is read with the same number reading into a class of its own.
+// The UnitTable knows resistance, capacitance and volts/amperes; inductance and a
+// crystal's frequency, which it lacks, are read with the same number reading into
+// classes of their own.
 constexpr std::uint8_t inductanceClass = 3;
+constexpr std::uint8_t frequencyClass = 4;
 
 // Reads text (code page 866, any case; µ and Ω already spelt u and ohm). The kind
 // decides what a bare number or a lone prefix letter means: ohms for a resistor, so
 // 470 reads; for other kinds a value needs its unit or prefix letter. M is mega for
-// resistances and milli for everything else.
+// resistances and frequencies and milli for everything else.
 NominalValue readPartValue(std::string_view text, PartKind kind);
 
 // Same class and the same magnitude to single precision (two spellings of one value

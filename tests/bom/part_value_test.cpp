@@ -19,6 +19,7 @@ struct SpellingCase {
 constexpr PartKind R = PartKind::resistor;
 constexpr PartKind C = PartKind::capacitor;
 constexpr PartKind L = PartKind::inductor;
+constexpr PartKind Y = PartKind::crystal;
 constexpr PartKind none = PartKind::none;
 
 const SpellingCase SpellingCases[] = {
@@ -65,6 +66,13 @@ const SpellingCase SpellingCases[] = {
     {"10u", L, "10мкгн"_cp866, true},
     {"4.7mH", L, "4,7мГн"_cp866, true},
     {"10uH", L, "10мГн"_cp866, false},
+    // A crystal's value is its frequency, M being mega there as for resistances.
+    {"32.768kHz", Y, "32,768кгц"_cp866, true},
+    {"16MHz", Y, "16мгц"_cp866, true},
+    {"16 MHz", Y, "16000кГц"_cp866, true},
+    {"16M", Y, "16МГц"_cp866, true},
+    {"8MHz", Y, "16мгц"_cp866, false},
+    {"16MHz", Y, "16мкф"_cp866, false},
     // Without a kind (a sheet with no references) kilo and mega are resistances.
     {"10k", none, "10к"_cp866, true},
     {"100n", none, "100нф"_cp866, true},
