@@ -35,23 +35,11 @@ struct BomOptions {
     bool take = false;
 };
 
-// A text cut to width characters, the last one an ellipsis when cut.
-std::string cutTo(std::string_view utf8, std::size_t width) {
-    if (utf8Length(utf8) <= width) return std::string(utf8);
-    std::string out;
-    std::size_t characters = 0;
-    for (std::size_t k = 0; k < utf8.size(); ++k) {
-        const bool lead = (static_cast<unsigned char>(utf8[k]) & 0xC0) != 0x80;
-        if (lead && ++characters == width) break;
-        out += utf8[k];
-    }
-    return out + "\u2026";
-}
-
-// A cell of the bill on one row of the table: line breaks and tabs as one blank.
+// A cell of the bill on one row of the table: line breaks and tabs as one blank,
+// malformed UTF-8 as replacement characters.
 std::string oneLine(std::string_view text) {
     std::string out;
-    for (const char c : text) {
+    for (const char c : validUtf8(text)) {
         if (c != '\r' && c != '\n' && c != '\t')
             out += c;
         else if (!out.ends_with(' '))
@@ -90,8 +78,8 @@ void writeTable(const std::vector<BomLine>& lines, const StockCheck& check, cons
     std::size_t boxWidth = utf8Length("Ящик");
     for (std::size_t k = 0; k < lines.size(); ++k) {
         referencesWidth =
-            std::max(referencesWidth, utf8Length(cutTo(oneLine(lines[k].references), maxReferencesWidth)));
-        valueWidth = std::max(valueWidth, utf8Length(cutTo(lineValue(lines[k]), maxValueWidth)));
+            std::max(referencesWidth, utf8Length(cutUtf8(oneLine(lines[k].references), maxReferencesWidth)));
+        valueWidth = std::max(valueWidth, utf8Length(cutUtf8(lineValue(lines[k]), maxValueWidth)));
         for (const RecordDraw& draw : check.lines[k].records) {
             boxWidth = std::max(boxWidth, utf8Length(cp866ToUtf8(table.at(draw.record).box.view())));
         }
@@ -112,8 +100,8 @@ void writeTable(const std::vector<BomLine>& lines, const StockCheck& check, cons
         const LineCheck& line = check.lines[k];
         const bool on = io.outColour;
         const Colour colour = statusColour(line.status);
-        std::string references = cutTo(oneLine(lines[k].references), maxReferencesWidth);
-        std::string value = cutTo(lineValue(lines[k]), maxValueWidth);
+        std::string references = cutUtf8(oneLine(lines[k].references), maxReferencesWidth);
+        std::string value = cutUtf8(lineValue(lines[k]), maxValueWidth);
         std::string need = std::to_string(line.need);
         std::string shortfall = line.shortfall > 0 ? std::to_string(line.shortfall) : "-";
         if (line.records.empty()) {

@@ -51,6 +51,8 @@ constexpr ColumnName PartDbNames[] = {
 
 // Spreadsheets leave tabs as well as blanks around a cell's text.
 constexpr std::string_view cellBlanks = " \t";
+// Characters of a cell a problem shows: enough to find it, never a whole huge cell.
+constexpr std::size_t maxShownValue = 60;
 
 std::string lowerAscii(std::string_view text) {
     std::string lower(text);
@@ -75,7 +77,8 @@ struct RowReader {
     }
     void problem(Field f, std::string_view value, std::string what) const {
         const int k = columns[static_cast<std::size_t>(f)];
-        problems.push_back({row.line, header[static_cast<std::size_t>(k)], k + 1, validUtf8(value), std::move(what)});
+        problems.push_back({row.line, header[static_cast<std::size_t>(k)], k + 1,
+                            cutUtf8(validUtf8(value), maxShownValue), std::move(what)});
     }
 
     // The cell in code page 866, cut to nothing on a fault, which is reported.

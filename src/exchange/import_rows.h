@@ -20,7 +20,7 @@ struct ImportProblem {
     int line = 0;          // in the file, from 1
     std::string column;    // the column's name as the header has it; empty for the row as a whole
     int columnNumber = 0;  // from 1; 0 with no column
-    std::string value;     // the cell as the file has it (UTF-8, invalid bytes replaced)
+    std::string value;     // the cell as the file has it (UTF-8, invalid bytes replaced, a long one cut)
     std::string what;      // what is wrong, in Russian
 };
 

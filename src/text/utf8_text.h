@@ -41,8 +41,13 @@ struct Cp866Text {
 // glyph table, ASCII controls as themselves.
 Cp866Text utf8ToCp866(std::string_view utf8);
 
-// The number of characters of a valid UTF-8 text.
+// The number of characters of a valid UTF-8 text; of any other, the bytes that are
+// no continuation bytes.
 std::size_t utf8Length(std::string_view utf8);
+
+// A UTF-8 text cut to width characters as utf8Length counts them, the last one an
+// ellipsis when cut.
+std::string cutUtf8(std::string_view utf8, std::size_t width);
 
 // The text with every malformed sequence replaced by U+FFFD, for showing it.
 std::string validUtf8(std::string_view text);

@@ -217,14 +217,17 @@ TEST_F(BomCommandTest, ShoppingListOnStandardOutputOrInAFile) {
     EXPECT_NE(toFile.out.find("R1-R4"), std::string::npos);
 }
 
-// A quoted cell may hold line breaks (one reference a line); the table keeps one row a line.
+// A quoted cell may hold line breaks (one reference a line); the table keeps one row a
+// line, and shows a malformed byte as the replacement character.
 TEST_F(BomCommandTest, LineBreaksInACellStayInItsRow) {
-    const CliRun result = run({"-", database()}, "Designator;Comment\n\"U1\r\nU2\";LM358\n\"Q1\n\tQ2\";\"KT315Б\n\"\n");
+    const CliRun result =
+        run({"-", database()}, "Designator;Comment\n\"U1\r\nU2\";LM358\n\"Q1\n\tQ2\";\"KT315Б\n\"\nD1\xF0;BAV99\n");
     EXPECT_EQ(result.out,
               "Обозначения  Номинал  Нужно  Не хватает  Ящик   Есть  Запись\n"
               "U1 U2        LM358        2           1  M1        1  микросхема LM358\n"
               "Q1 Q2        KT315Б       2           -  T1       10  транзистор КТ315Б\n"
-              "Строк: 2. Есть всё: 1, не хватает: 1, не найдено: 0.\n");
+              "D1�          BAV99        1           1               не найдено\n"
+              "Строк: 3. Есть всё: 1, не хватает: 1, не найдено: 1.\n");
 }
 
 // The table is what --mark and --take act on: where nobody could see it, nothing is saved.

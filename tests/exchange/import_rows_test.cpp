@@ -51,6 +51,8 @@ struct ProblemCase {
 };
 
 TEST(ImportRows, EveryProblemIsNamedWithItsLineColumnAndValue) {
+    const std::string hugeFile = "name,comment\nR," + std::string(100000, 'x') + "\n";
+    const std::string hugeShown = std::string(59, 'x') + "…";
     const ProblemCase cases[] = {
         {"name\nab\xFF"
          "c\n",
@@ -66,6 +68,8 @@ TEST(ImportRows, EveryProblemIsNamedWithItsLineColumnAndValue) {
         {"name,quantity\nR,1.0\n", 2, "quantity", 2, "1.0", "количество не целое число от 0 до 65535"},
         {"name,changed\nR,2026-13-45\n", 2, "changed", 2, "2026-13-45", "дата изменения не в виде ГГГГ-ММ-ДД ЧЧ:00"},
         {"name,marked\nR,да\n", 2, "marked", 2, "да", "отметка не 0, 1 и не 1 (0xHHHH)"},
+        // A huge cell is shown by its beginning, not printed whole.
+        {hugeFile, 2, "comment", 2, hugeShown, "текст длиннее поля: 100000 знаков, помещается 44"},
         {"nominal,brand\n1к,МЛТ\n", 1, "name", 0, "", "нет столбца name"},
         {"", 1, "", 0, "", "файл пуст: нет строки с названиями столбцов"},
         {"name\n\"open\n", 2, "", 0, "", "файл кончается внутри поля в кавычках"},

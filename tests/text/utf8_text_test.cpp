@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "text/cp866_literal.h"
 
 namespace {
@@ -67,6 +69,32 @@ TEST(Utf8Text, FaultsAreLocated) {
         EXPECT_EQ(result.offset, c.offset) << c.utf8;
         EXPECT_EQ(result.character, c.character) << c.utf8;
         EXPECT_EQ(result.codePoint, c.codePoint) << c.utf8;
+    }
+}
+
+TEST(Utf8Text, CutToAWidthWithAnEllipsis) {
+    const struct {
+        std::string_view text;
+        std::size_t width;
+        std::string_view cut;
+    } cases[] = {
+        {"", 3, ""}, {"abc", 3, "abc"}, {"abcd", 3, "ab…"}, {"Резистор", 4, "Рез…"}, {"ж€ж", 3, "ж€ж"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(cutUtf8(c.text, c.width), c.cut) << c.text;
+}
+
+// Counting must not trust a lead byte's promise of more bytes: the vector holds
+// exactly the text, so a read past it is a sanitizer report.
+TEST(Utf8Text, MalformedTextIsCountedWithinItsBytes) {
+    const struct {
+        std::string_view text;
+        std::size_t length;  // each byte that is no continuation byte begins a character
+    } cases[] = {{"a\xF0", 2}, {"\xE0", 1}, {"ab\xC3", 3}, {"\xF4\x80", 1}, {"\x80\x80", 0}};
+    for (const auto& c : cases) {
+        const std::vector<char> bytes(c.text.begin(), c.text.end());
+        const std::string_view exact(bytes.data(), bytes.size());
+        EXPECT_EQ(utf8Length(exact), c.length) << c.text;
+        EXPECT_EQ(cutUtf8(exact, c.length), c.text);
     }
 }
 
