@@ -198,6 +198,8 @@ int runBom(const std::vector<std::string>& args, CliIo& io) {
     const auto app = bomOptions(options);
     if (const std::optional<int> code = parseOptions(*app, args, io)) return *code;
 
+    if (!outputSparesDatabase(options.csvFile, options.database, name, io)) return cliExit::badUsage;
+
     const BomReadResult bom = readBom(options.bomFile, io);
     if (!bom.ok) {
         std::string message = placeOf(bom.errorFile, bom.errorLine) + ": " + bom.error;

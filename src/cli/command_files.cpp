@@ -33,6 +33,13 @@ bool readInput(const std::string& path, std::string& text, std::string_view comm
     return true;
 }
 
+bool outputSparesDatabase(const std::string& path, const std::string& database, std::string_view command, CliIo& io) {
+    std::error_code ignored;
+    if (path.empty() || path == "-" || !std::filesystem::equivalent(path, database, ignored)) return true;
+    reportProblem(io, command, inQuotes(path) + " — это сама база; выведите в другой файл");
+    return false;
+}
+
 bool standardOutputWritten(std::string_view command, CliIo& io) {
     if (io.out.flush()) return true;
     reportProblem(io, command, "не удалось записать в стандартный вывод");

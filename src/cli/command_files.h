@@ -11,6 +11,10 @@
 // The whole of the file at path ("-": io.in) into text; false after reporting why not.
 bool readInput(const std::string& path, std::string& text, std::string_view command, CliIo& io);
 
+// Whether the output file at path ("" or "-": io.out) is some other file than the
+// database; false after reporting that it is the database itself.
+bool outputSparesDatabase(const std::string& path, const std::string& database, std::string_view command, CliIo& io);
+
 // Flushes io.out; false after reporting that standard output could not be written.
 bool standardOutputWritten(std::string_view command, CliIo& io);
 

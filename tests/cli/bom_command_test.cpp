@@ -240,6 +240,13 @@ TEST_F(BomCommandTest, ATableThatDidNotGetOutIsAnErrorAndSavesNothing) {
     }
 }
 
+TEST_F(BomCommandTest, AShoppingListOverTheDatabaseIsRefused) {
+    const CliRun result = run({"--csv", database(), fixture("kicad.csv"), database()});
+    EXPECT_EQ(result.code, 2);
+    EXPECT_EQ(result.err, "partbase bom: ошибка: «" + database() + "» — это сама база; выведите в другой файл\n");
+    EXPECT_EQ(fileBytes(database()), original_);
+}
+
 TEST_F(BomCommandTest, BillFromStandardInput) {
     const CliRun result = run({"-", database()}, "Designator;Comment\nU1;LM358\nQ1;KT315Б\n");
     EXPECT_EQ(result.code, 0) << result.err;

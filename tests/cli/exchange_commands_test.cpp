@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -71,6 +72,21 @@ TEST(ExportCommand, ProblemsAreUsageErrors) {
         const CliRun r = runPartbase(c.args);
         EXPECT_EQ(r.code, cliExit::badUsage) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+// "-o partbase.dat" for the database is an easy slip; it must not cost the inventory.
+TEST(ExportCommand, AnOutputThatIsTheDatabaseIsRefused) {
+    ScratchFolder folder;
+    const std::string db = folder.file("partbase.dat");
+    makeDatabase(db);
+    const std::string before = contents(db);
+    std::filesystem::create_symlink(db, folder.file("link.dat"));
+    for (const std::string& output : {db, folder.file("link.dat")}) {
+        const CliRun r = runPartbase({"export", "-o", output, db});
+        EXPECT_EQ(r.code, cliExit::badUsage) << output;
+        EXPECT_EQ(r.err, "partbase export: ошибка: «" + output + "» — это сама база; выведите в другой файл\n");
+        EXPECT_EQ(contents(db), before) << output;
     }
 }
 
