@@ -83,6 +83,9 @@ CsvTable readCsv(std::string_view text, char delimiter) {
     }
     csv_set_delim(&parser, static_cast<unsigned char>(table.delimiter));
     csv_set_space_func(&parser, noBlank);
+    // A field's buffer grows by this much at a time; the library's 128 bytes make a
+    // long field cost time in proportion to the square of its length.
+    csv_set_blk_size(&parser, 64 * 1024);
     Collector collector{table, {}, 1, 0, 0};
     const std::size_t parsed = csv_parse(&parser, text.data(), text.size(), onField, onRowEnd, &collector);
     if (parsed != text.size()) {
