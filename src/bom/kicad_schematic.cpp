@@ -1,8 +1,8 @@
 // Walking the sheet hierarchy of a KiCad schematic. A placement's references are
 // found where each version keeps them: KiCad 7 and later in the symbol's own
-// (instances (project ... (path "/root/sheet..." (reference ...)))), keyed by the
+// (instances (project ... (path "/ROOT-UUID/SHEET-UUID..." (reference ...)))), keyed by the
 // path of the sheet placement; KiCad 6 in the root file's (symbol_instances (path
-// "/sheet.../symbol" (reference ...))), keyed by the sheet path below the root and the
+// "/SHEET-UUID.../SYMBOL-UUID" (reference ...))), keyed by the sheet path below the root and the
 // symbol; otherwise the symbol's Reference property stands.
 #include "bom/kicad_schematic.h"
 
@@ -118,7 +118,7 @@ void readOldInstances(const SexprNode& root, Walk& walk) {
     }
 }
 
-// sheetPath: "/root-uuid/sheet-uuid..." (KiCad 7); oldPath: "/sheet-uuid..." (KiCad 6).
+// sheetPath: "/ROOT-UUID/SHEET-UUID..." (KiCad 7); oldPath: "/SHEET-UUID..." (KiCad 6).
 bool walkSheet(const std::string& file, const std::string& sheetPath, const std::string& oldPath,
                const std::string& rootUuid, int depth, Walk& walk) {
     if (depth > maxSheetDepth) return walk.fail(file, 0, "листы вложены слишком глубоко (лист вложен сам в себя?)");
