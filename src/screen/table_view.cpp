@@ -42,7 +42,9 @@ constexpr int lastTableRow = 24;
 constexpr int stopColumn = TextScreen::columns - 1;  // writing ends before this column
 static_assert(statusNoteWidth == TextScreen::columns - 1, "a note leaves the last column unwritten");
 
-// The width of an unmeasured column (the quantity).
+// The width of the column that is not measured (the quantity), unless a
+// quantity of four or five digits is among the rows the widths follow: then the
+// column takes its width, so that the separators of every row stay in line.
 constexpr std::size_t fixedColumnWidth = 3;
 
 // Indexed by table column 0 to 7; columns 0 and 7 are never filled.
@@ -74,9 +76,14 @@ ColumnWidths computeColumnWidths(const PartTable& table, const ViewState& view) 
     for (int index = first; index <= last; ++index) {
         const PartRecord& record = table.at(index);
         for (int column = firstRecordColumn; column <= lastRecordColumn; ++column) {
-            if (!recordColumn(column).measured) continue;
+            const RecordField field = recordColumn(column).field;
             auto& width = widths[static_cast<std::size_t>(column)];
-            width = std::max(width, fieldText(record, recordColumn(column).field).size());
+            if (field == RecordField::quantity)
+                width = std::max<std::size_t>(width, record.quantity() >= 10000  ? 5
+                                                     : record.quantity() >= 1000 ? 4
+                                                                                 : 0);
+            else if (recordColumn(column).measured)
+                width = std::max(width, fieldText(record, field).size());
         }
     }
     return widths;
@@ -123,7 +130,7 @@ Text buildRowText(const PartRecord& record, int index, const ViewState& view, co
     for (int column = firstRecordColumn; column <= lastRecordColumn; ++column) {
         const RecordField field = recordColumn(column).field;
         if (field == RecordField::quantity)
-            cell(column, decimalText(record.quantity(), fixedColumnWidth).view());
+            cell(column, decimalText(record.quantity(), widths[static_cast<std::size_t>(column)]).view());
         else
             cell(column, fieldText(record, field));
     }

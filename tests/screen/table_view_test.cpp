@@ -54,7 +54,8 @@ TEST_F(TableViewTest, DrawsCellsSeparatorsAndColoursOfCursorAndOtherRows) {
     draw();
 
     // The comment column is empty everywhere: width 0, two spaces between its bars.
-    EXPECT_EQ(screen.rowText(2), screenRow("▓│    0 │ Резистор │ 10к │ МЛТ   │   7 │  │ A1 │ 01.01.00-00 │ "));
+    // The quantity column takes the width of the four-digit 1000, for both rows.
+    EXPECT_EQ(screen.rowText(2), screenRow("▓│    0 │ Резистор │ 10к │ МЛТ   │    7 │  │ A1 │ 01.01.00-00 │ "));
     EXPECT_EQ(screen.rowText(3), screenRow("▓│    1 │ Диод     │     │ КД522 │ 1000 │  │ B  │ 31.12.96-23 │ "));
     EXPECT_EQ(screen.rowAttributes(2), attributeRow({{1, dim}, {9, 0x70}, {8, 0x60}, {62, 0x70}}));
     EXPECT_EQ(screen.rowAttributes(3), attributeRow({{1, dim}, {9, 0x07}, {8, 0x06}, {62, 0x07}}));
@@ -194,7 +195,7 @@ TEST_F(TableViewTest, LongRowStopsAtColumn78AndClearsInTheLastAttribute) {
     }
 }
 
-TEST_F(TableViewTest, NumbersAreRightAlignedAndLargeQuantitiesKeepAllDigits) {
+TEST_F(TableViewTest, NumbersAreRightAlignedAndLargeQuantitiesWidenTheColumn) {
     addRecords(9999);
     table.at(5).setQuantity(7);
     table.at(9998).setQuantity(65535);
@@ -205,8 +206,16 @@ TEST_F(TableViewTest, NumbersAreRightAlignedAndLargeQuantitiesKeepAllDigits) {
     view.top = 9976;
     view.cursor = 9998;
     draw();
+    // Every row of the window takes the five digits' width, so the bars stay in line.
     EXPECT_EQ(screen.rowText(24), screenRow("░│ 9998 │ R │  │  │ 65535 │  │  │ 01.01.00-00 │ "));
-    EXPECT_EQ(screen.rowText(23), screenRow("░│ 9997 │ R │  │  │   0 │  │  │ 01.01.00-00 │ "));
+    EXPECT_EQ(screen.rowText(23), screenRow("░│ 9997 │ R │  │  │     0 │  │  │ 01.01.00-00 │ "));
+
+    // Widths from all records: the 65535 far below widens the column at the top too.
+    view.top = 0;
+    view.cursor = 0;
+    view.windowWidths = 0;
+    draw();
+    EXPECT_EQ(screen.rowText(7), screenRow("░│    5 │ R │  │  │     7 │  │  │ 01.01.00-00 │ "));
 }
 
 TEST_F(TableViewTest, StampShowsDayMonthYearAndHour) {
