@@ -203,7 +203,7 @@ NominalValue readPartValue(std::string_view text, PartKind kind) {
     if (reading.unitClass == inductanceClass || reading.unitClass == frequencyClass) {
         const RealValue number = parseReal(spelling.mantissa + "e" + std::to_string(reading.exponent));
         if (!number.ok) return {};
-        return {true, reading.unitClass, static_cast<float>(number.value)};
+        return {true, reading.unitClass, nearestSingle(number.value)};
     }
     return parseNominal(nominalText(spelling.mantissa, reading.exponent, reading.unitClass));
 }

@@ -59,16 +59,16 @@ bool readExponentDigits(std::string_view text, std::size_t& k, int base, int& va
     return k > first;
 }
 
-// Nearest single under round-to-nearest; a magnitude that rounds beyond the largest
-// single becomes an infinity of its sign, so the cast never sees an out-of-range value.
+}  // namespace
+
+// Round-to-nearest; a magnitude that rounds beyond the largest single is settled
+// here, so the cast never sees an out-of-range value.
 float nearestSingle(long double x) {
     constexpr long double overflowBound = 0x1p128L - 0x1p103L;  // halfway above the largest single
     if (x >= overflowBound) return std::numeric_limits<float>::infinity();
     if (x <= -overflowBound) return -std::numeric_limits<float>::infinity();
     return static_cast<float>(x);
 }
-
-}  // namespace
 
 RealValue parseReal(std::string_view text) {
     std::size_t k = 0;

@@ -30,6 +30,10 @@ struct RealValue {
 // $hex, -4998..4998), and nothing after.
 RealValue parseReal(std::string_view text);
 
+// The single nearest to x; a magnitude beyond the single range is an infinity of
+// its sign (a plain cast of it would be undefined).
+float nearestSingle(long double x);
+
 struct NominalValue {
     bool ok = false;
     std::uint8_t unitClass = 0;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
 #include <string_view>
 
 #include "text/cp866_literal.h"
@@ -123,6 +125,16 @@ const RefusedCase RefusedCases[] = {
 
 TEST(PartValue, RefusesWhatIsNoValue) {
     for (const RefusedCase& c : RefusedCases) EXPECT_FALSE(readPartValue(c.spelling, c.kind).ok) << c.spelling;
+}
+
+// Inductances and frequencies are rounded like the nominal values: beyond the single
+// range an infinity, not an undefined conversion.
+TEST(PartValue, HugeInductanceReadsAsInfinity) {
+    const NominalValue huge = readPartValue("1" + std::string(60, '0') + "uH", L);
+    ASSERT_TRUE(huge.ok);
+    EXPECT_EQ(huge.unitClass, inductanceClass);
+    EXPECT_TRUE(std::isinf(huge.value));
+    EXPECT_GT(huge.value, 0);
 }
 
 TEST(PartValue, SameValueNeedsTheSameClass) {
