@@ -66,8 +66,6 @@ using Bytes = std::vector<unsigned char>;
 
 SaveResult failed(int error, const char* step) { return SaveResult{false, error, step, {}, 0}; }
 
-bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
 bool cannotMakeFiles(int error) { return error == EACCES || error == EPERM; }
 
 DiskState diskStateOf(const struct stat& st) {
@@ -185,10 +183,6 @@ bool copyAccess(int fd, const struct stat* old) {
         if (::fchown(fd, old->st_uid, old->st_gid) != 0) return false;
     }
     return ::fchmod(fd, old->st_mode & 07777) == 0;
-}
-
-std::string hiddenBeside(const std::string& target, const char* suffix) {
-    return folderPrefix(target) + "." + baseName(target) + suffix;
 }
 
 // Keeps the file about to be replaced under the backup name: a second link to

@@ -23,8 +23,6 @@ constexpr mode_t lockFileMode = 0644;
 
 constexpr int openFlags = O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;
 
-bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
 bool cannotMake(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
 // Opens the lock file, making it where the folder allows; -1 with errno otherwise.
@@ -71,7 +69,7 @@ LockAttempt tryLockDatabase(const std::string& databasePath) {
     std::string target = databasePath;
     int error = 0;
     if (!resolveLinks(target, error)) return attemptFailed(error);
-    const std::string lockPath = folderPrefix(target) + "." + baseName(target) + ".lock";
+    const std::string lockPath = hiddenBeside(target, ".lock");
 
     for (int round = 0; round < lockRounds; ++round) {
         std::string removeOnRelease = lockPath;

@@ -28,6 +28,10 @@ std::string baseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::string hiddenBeside(const std::string& path, const char* suffix) {
+    return folderPrefix(path) + "." + baseName(path) + suffix;
+}
+
 bool resolveLinks(std::string& path, int& error) {
     for (int depth = 0; depth < maxLinkDepth; ++depth) {
         struct stat st {};
