@@ -139,13 +139,16 @@ void installHandler(int sig, void (*handler)(int), int flags, struct sigaction* 
     install(sig, sa, previous);
 }
 
-void installRecorder(int sig) {
+// Installs one of this file's handlers, keeping the action found to put back.
+void installOwn(int sig, void (*action)(int, siginfo_t*, void*), int flags) {
     struct sigaction sa {};
-    sa.sa_sigaction = recordSignal;
-    sa.sa_flags = SA_SIGINFO | SA_RESTART;
+    sa.sa_sigaction = action;
+    sa.sa_flags = SA_SIGINFO | flags;
     install(sig, sa, &record.previous[static_cast<std::size_t>(sig)]);
     record.ours[static_cast<std::size_t>(sig)] = true;
 }
+
+void installRecorder(int sig) { installOwn(sig, recordSignal, SA_RESTART); }
 
 void useCrashStack() {
     stack_t current{};
@@ -174,7 +177,6 @@ int installTerminalSignals() {
     record.terminate = 0;
     record.ours = {};
     useCrashStack();
-    auto slot = [](int sig) { return static_cast<std::size_t>(sig); };
     for (int sig : RecordedSignals) installRecorder(sig);
     for (int sig : WriteErrorSignals) installRecorder(sig);
     for (int sig : endingSignals()) {
@@ -182,13 +184,7 @@ int installTerminalSignals() {
         struct sigaction found {};
         if (::sigaction(sig, nullptr, &found) == 0 && found.sa_handler == SIG_DFL) installRecorder(sig);
     }
-    for (int sig : CrashSignals) {
-        struct sigaction sa {};
-        sa.sa_sigaction = restoreAfterCrash;
-        sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
-        install(sig, sa, &record.previous[slot(sig)]);
-        record.ours[slot(sig)] = true;
-    }
+    for (int sig : CrashSignals) installOwn(sig, restoreAfterCrash, SA_ONSTACK);
     record.installed = true;
     return record.wakeRead;
 }
