@@ -38,16 +38,6 @@ PartTable loaded(const std::string& path) {
     return table;
 }
 
-std::optional<RunTimeStop> loadStop(const std::string& path, PartTable& table,
-                                    LoadAccess access = LoadAccess::readWrite) {
-    try {
-        loadDatabase(table, path, access);
-    } catch (const RunTimeStop& stop) {
-        return stop;
-    }
-    return std::nullopt;
-}
-
 mode_t modeOf(const std::string& path) {
     struct stat st {};
     EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;

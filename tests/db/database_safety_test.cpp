@@ -25,16 +25,6 @@ std::vector<Image> imagesFrom(unsigned seed, int n) {
     return images;
 }
 
-std::optional<RunTimeStop> loadStop(const std::string& path) {
-    PartTable table;
-    try {
-        loadDatabase(table, path);
-    } catch (const RunTimeStop& stop) {
-        return stop;
-    }
-    return std::nullopt;
-}
-
 struct stat lstatOf(const std::string& path) {
     struct stat st {};
     EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
@@ -87,7 +77,8 @@ TEST(OddDatabaseFile, LoadStopsAndSaveRefusesTouchingNothing) {
         odd.make(folder);
         const std::vector<std::string> before = describe(folder);
 
-        const std::optional<RunTimeStop> stop = loadStop(folder.file("partbase.dat"));
+        PartTable table;
+        const std::optional<RunTimeStop> stop = loadStop(folder.file("partbase.dat"), table);
         ASSERT_TRUE(stop.has_value()) << odd.name << " loaded";
         EXPECT_EQ(stop->code, EINVAL) << odd.name;
         EXPECT_EQ(runTimeStopMessage(*stop), "Runtime error 22 at 0A31:0042.\n") << odd.name;

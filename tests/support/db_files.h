@@ -1,6 +1,7 @@
 // Helpers of the database tests: scratch folders, raw file contents, record images
 // with every byte set (tails and unused flag bits included), tables built from
-// them, and a lowered file size limit for saves that must fail.
+// them, the stop a load ends with, and a lowered file size limit for saves that
+// must fail.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,10 +19,12 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "db/database_file.h"
 #include "db/part_table.h"
 #include "support/scratch_folder.h"
 #include "support/table_fixture.h"
@@ -77,6 +80,17 @@ inline void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     ASSERT_TRUE(out.good()) << path;
+}
+
+// The stop loading path into table ends with; none when it loads.
+inline std::optional<RunTimeStop> loadStop(const std::string& path, PartTable& table,
+                                           LoadAccess access = LoadAccess::readWrite) {
+    try {
+        loadDatabase(table, path, access);
+    } catch (const RunTimeStop& stop) {
+        return stop;
+    }
+    return std::nullopt;
 }
 
 inline std::string readFile(const std::string& path) {
