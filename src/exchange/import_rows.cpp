@@ -106,6 +106,11 @@ struct RowReader {
         }
         return converted.bytes;
     }
+
+    // The cell's text into a record's field, its tail cleared; an empty field on a fault.
+    void store(Field f, std::string_view utf8, TextRef field) const {
+        field.storeCleared(text(f, utf8, field.capacity));
+    }
 };
 
 // A whole number 0..65535; Part-DB writes amounts as decimals, so ".0" or ",0" may follow.
@@ -132,13 +137,12 @@ bool removeSuffix(std::string& text, std::string_view suffix) {
 
 PartRecord readLosslessRow(const RowReader& r, const std::array<std::uint8_t, 4>& defaultStamp) {
     PartRecord record;
-    record.name.storeCleared(r.text(Field::name, unescapedCell(r.cell(Field::name)), record.name.capacity()));
-    record.nominal.storeCleared(
-        r.text(Field::nominal, unescapedCell(r.cell(Field::nominal)), record.nominal.capacity()));
-    record.brand.storeCleared(r.text(Field::brand, unescapedCell(r.cell(Field::brand)), record.brand.capacity()));
-    record.comment.storeCleared(
-        r.text(Field::comment, unescapedCell(r.cell(Field::comment)), record.comment.capacity()));
-    record.box.storeCleared(r.text(Field::box, unescapedCell(r.cell(Field::box)), record.box.capacity()));
+    const auto storeUnescaped = [&](Field f, TextRef field) { r.store(f, unescapedCell(r.cell(f)), field); };
+    storeUnescaped(Field::name, record.name.ref());
+    storeUnescaped(Field::nominal, record.nominal.ref());
+    storeUnescaped(Field::brand, record.brand.ref());
+    storeUnescaped(Field::comment, record.comment.ref());
+    storeUnescaped(Field::box, record.box.ref());
     if (const auto quantity = parseQuantity(r.cell(Field::quantity), false)) {
         record.setQuantity(*quantity);
     } else {
@@ -182,14 +186,14 @@ PartRecord readPartDbRow(const RowReader& r, const std::array<std::uint8_t, 4>& 
     if (removeSuffix(name, brand)) name = std::string(trimmed(name, cellBlanks));
     if (removeSuffix(name, nominal)) name = std::string(trimmed(name, cellBlanks));
     if (name == partFullName(PartRecord{})) name.clear();
-    record.name.storeCleared(r.text(Field::name, name, record.name.capacity()));
-    record.nominal.storeCleared(r.text(Field::nominal, nominal, record.nominal.capacity()));
-    record.brand.storeCleared(r.text(Field::brand, brand, record.brand.capacity()));
-    record.box.storeCleared(r.text(Field::box, r.cell(Field::box), record.box.capacity()));
+    r.store(Field::name, name, record.name.ref());
+    r.store(Field::nominal, nominal, record.nominal.ref());
+    r.store(Field::brand, brand, record.brand.ref());
+    r.store(Field::box, r.cell(Field::box), record.box.ref());
     std::string comment;
     record.stamp = defaultStamp;
     splitNotes(r.cell(Field::notes), comment, record.stamp);
-    record.comment.storeCleared(r.text(Field::notes, comment, record.comment.capacity()));
+    r.store(Field::notes, comment, record.comment.ref());
     if (const auto quantity = parseQuantity(r.cell(Field::quantity), true)) {
         record.setQuantity(*quantity);
     } else {
