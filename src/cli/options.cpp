@@ -71,7 +71,7 @@ std::optional<int> parseOptions(CLI::App& app, const std::vector<std::string>& a
     const std::vector<std::string> extras = app.remaining();
     if (!extras.empty()) {
         const bool option = extras.front().starts_with('-') && extras.front() != "-";
-        problem = (option ? "неизвестный параметр «" : "лишний аргумент «") + extras.front() + "»";
+        problem = (option ? "неизвестный параметр " : "лишний аргумент ") + inQuotes(extras.front());
     }
     if (problem.empty()) return std::nullopt;
     reportProblem(io, name, problem);

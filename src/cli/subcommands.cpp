@@ -48,7 +48,7 @@ int runHelp(const std::vector<std::string>& args, CliIo& io) {
     if (s == nullptr || args.size() > 1) {
         reportProblem(
             io, "help",
-            s == nullptr ? "неизвестная команда «" + args.front() + "»" : "лишний аргумент «" + args[1] + "»");
+            s == nullptr ? "неизвестная команда " + inQuotes(args.front()) : "лишний аргумент " + inQuotes(args[1]));
         return cliExit::badUsage;
     }
     if (s->run == runHelp) {
@@ -66,8 +66,8 @@ int runCli(const std::vector<std::string>& args, CliIo& io) {
     const bool listed = args.empty() || args.front() == "--help" || args.front() == "-h";
     const Subcommand* s = listed ? findSubcommand("help") : findSubcommand(args.front());
     if (s == nullptr) {
-        io.err << "partbase: " << painted("ошибка", Colour::red, io.errColour) << ": неизвестная команда «"
-               << args.front() << "»\nСписок команд: partbase help\n";
+        io.err << "partbase: " << painted("ошибка", Colour::red, io.errColour) << ": неизвестная команда "
+               << inQuotes(args.front()) << "\nСписок команд: partbase help\n";
         return cliExit::badUsage;
     }
     const int code = listed ? runHelp({}, io) : s->run({args.begin() + 1, args.end()}, io);
