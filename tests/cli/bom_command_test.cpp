@@ -8,8 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,6 +16,7 @@
 #include "db/database_file.h"
 #include "db/database_lock.h"
 #include "support/cli_run.h"
+#include "support/db_files.h"
 #include "support/inventory_fixture.h"
 #include "support/scratch_folder.h"
 
@@ -25,11 +24,6 @@ namespace {
 
 std::string fixture(const std::string& name) {
     return std::string(PARTBASE_SOURCE_DIR) + "/tests/bom/fixtures/" + name;
-}
-
-std::string fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 class BomCommandTest : public ::testing::Test {
@@ -40,7 +34,7 @@ protected:
         // A mark on a record no bill here matches, for --mark to clear.
         table_->at(slot::crystal).setMarked(true);
         ASSERT_TRUE(saveDatabase(*table_, database()).ok);
-        original_ = fileBytes(database());
+        original_ = readFile(database());
     }
 
     std::string database() const { return folder_.file("partbase.dat"); }
@@ -74,7 +68,7 @@ TEST_F(BomCommandTest, TableOfLinesRecordsAndShortfallThenTheSummary) {
               "U1           LM358        1           -  M1        1  микросхема LM358\n"
               "Q1           2N2222       1           1               не найдено\n"
               "Строк: 5. Есть всё: 4, не хватает: 0, не найдено: 1.\n");
-    EXPECT_EQ(fileBytes(database()), original_);
+    EXPECT_EQ(readFile(database()), original_);
 }
 
 TEST_F(BomCommandTest, ColoursTellInStockShortAndMissingOnlyWhereWanted) {
@@ -133,7 +127,7 @@ TEST_F(BomCommandTest, TakeDrawsFromTheFullestRecordAndStampsWhatItChanged) {
         }
         return bytes;
     };
-    const std::string written = fileBytes(database());
+    const std::string written = readFile(database());
     EXPECT_TRUE(written == expected(before) || written == expected(after));
 }
 
@@ -144,7 +138,7 @@ TEST_F(BomCommandTest, TakeChangesNothingUnlessEveryLineIsInStock) {
         EXPECT_NE(result.err.find("база «" + database() + "» не изменена: взять можно, только когда есть всё"),
                   std::string::npos)
             << result.err;
-        EXPECT_EQ(fileBytes(database()), original_) << bom;
+        EXPECT_EQ(readFile(database()), original_) << bom;
     }
 }
 
@@ -157,7 +151,7 @@ TEST_F(BomCommandTest, MarkMarksExactlyTheMatchedRecords) {
         patch(expected, record, offsetof(PartRecord, flagsBytes), "\x01");
     }
     patch(expected, slot::crystal, offsetof(PartRecord, flagsBytes), std::string_view("\0", 1));
-    EXPECT_EQ(fileBytes(database()), expected);
+    EXPECT_EQ(readFile(database()), expected);
 }
 
 TEST_F(BomCommandTest, ADatabaseAnotherProgramHoldsIsReadButNotWritten) {
@@ -170,7 +164,7 @@ TEST_F(BomCommandTest, ADatabaseAnotherProgramHoldsIsReadButNotWritten) {
                                    "» не изменена: файл занят другой программой partbase\n")
             << option;
         EXPECT_EQ(refused.out, "") << option;
-        EXPECT_EQ(fileBytes(database()), original_) << option;
+        EXPECT_EQ(readFile(database()), original_) << option;
     }
     EXPECT_EQ(run({fixture("amplifier.kicad_sch"), database()}).code, 0);
 }
@@ -213,7 +207,7 @@ TEST_F(BomCommandTest, ShoppingListOnStandardOutputOrInAFile) {
 
     const CliRun toFile = run({"--boards=2", "--csv", folder_.file("buy.csv"), fixture("kicad_cli.csv"), database()});
     EXPECT_EQ(toFile.code, 1);
-    EXPECT_EQ(fileBytes(folder_.file("buy.csv")), list);
+    EXPECT_EQ(readFile(folder_.file("buy.csv")), list);
     EXPECT_NE(toFile.out.find("R1-R4"), std::string::npos);
 }
 
@@ -236,7 +230,7 @@ TEST_F(BomCommandTest, ATableThatDidNotGetOutIsAnErrorAndSavesNothing) {
         const CliRun result = runPartbase({"bom", option, fixture("amplifier.kicad_sch"), database()}, "", false, true);
         EXPECT_EQ(result.code, 2) << option;
         EXPECT_EQ(result.err, "partbase bom: ошибка: не удалось записать в стандартный вывод\n") << option;
-        EXPECT_EQ(fileBytes(database()), original_) << option;
+        EXPECT_EQ(readFile(database()), original_) << option;
     }
 }
 
@@ -244,7 +238,7 @@ TEST_F(BomCommandTest, AShoppingListOverTheDatabaseIsRefused) {
     const CliRun result = run({"--csv", database(), fixture("kicad.csv"), database()});
     EXPECT_EQ(result.code, 2);
     EXPECT_EQ(result.err, "partbase bom: ошибка: «" + database() + "» — это сама база; выведите в другой файл\n");
-    EXPECT_EQ(fileBytes(database()), original_);
+    EXPECT_EQ(readFile(database()), original_);
 }
 
 TEST_F(BomCommandTest, BillFromStandardInput) {

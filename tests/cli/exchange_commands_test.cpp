@@ -5,24 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "cli/subcommands.h"
 #include "db/database_file.h"
 #include "db/database_lock.h"
 #include "support/cli_run.h"
+#include "support/db_files.h"
 #include "support/scratch_folder.h"
 #include "text/cp866_literal.h"
 
 namespace {
-
-std::string contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write(const std::string& path, std::string_view text) { std::ofstream(path, std::ios::binary) << text; }
 
 // A database of two records, with an old byte in a tail.
 void makeDatabase(const std::string& path) {
@@ -49,9 +41,9 @@ TEST(ExportCommand, WritesEachFormatToStandardOutputAFileOrAFolder) {
               "Резистор,,,12,,,2026-12-25 10:00,0,,\r\n"
               "Диод,,,3,,,2026-12-25 10:00,0,,\r\n");
     EXPECT_EQ(runPartbase({"export", "--format", "partdb", "--output", folder.file("p.csv"), db}).code, 0);
-    EXPECT_TRUE(contents(folder.file("p.csv")).starts_with("name;category;"));
+    EXPECT_TRUE(readFile(folder.file("p.csv")).starts_with("name;category;"));
     EXPECT_EQ(runPartbase({"export", "--format", "inventree", "-o", folder.file("inv"), db}).code, 0);
-    EXPECT_TRUE(contents(folder.file("inv/4-stock.csv")).starts_with("part,location,quantity\r\n"));
+    EXPECT_TRUE(readFile(folder.file("inv/4-stock.csv")).starts_with("part,location,quantity\r\n"));
 }
 
 TEST(ExportCommand, ProblemsAreUsageErrors) {
@@ -80,13 +72,13 @@ TEST(ExportCommand, AnOutputThatIsTheDatabaseIsRefused) {
     ScratchFolder folder;
     const std::string db = folder.file("partbase.dat");
     makeDatabase(db);
-    const std::string before = contents(db);
+    const std::string before = readFile(db);
     std::filesystem::create_symlink(db, folder.file("link.dat"));
     for (const std::string& output : {db, folder.file("link.dat")}) {
         const CliRun r = runPartbase({"export", "-o", output, db});
         EXPECT_EQ(r.code, cliExit::badUsage) << output;
         EXPECT_EQ(r.err, "partbase export: ошибка: «" + output + "» — это сама база; выведите в другой файл\n");
-        EXPECT_EQ(contents(db), before) << output;
+        EXPECT_EQ(readFile(db), before) << output;
     }
 }
 
@@ -100,35 +92,35 @@ TEST(ImportCommand, AddsNewRowsSkipsPresentOnesAndSaysSo) {
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "Импорт: добавлено записей: 1, уже были в базе: 2\n");
     EXPECT_EQ(r.err, "");
-    const std::string saved = contents(db);
+    const std::string saved = readFile(db);
     ASSERT_EQ(saved.size(), 3 * recordSize);
     EXPECT_EQ(saved[19 + 1], 'x');  // the old tail byte: the present record is not touched
     EXPECT_EQ(runPartbase({"import", "-", db}, file).out, "Импорт: добавлено записей: 0, уже были в базе: 3\n");
-    EXPECT_EQ(contents(db), saved);
+    EXPECT_EQ(readFile(db), saved);
 }
 
 TEST(ImportCommand, IntoANewDatabaseTheTableComesBack) {
     ScratchFolder folder;
     const std::string db = folder.file("partbase.dat");
     makeDatabase(db);
-    write(folder.file("t.csv"), runPartbase({"export", db}).out);
+    writeFile(folder.file("t.csv"), runPartbase({"export", db}).out);
     const std::string fresh = folder.file("new.dat");
     EXPECT_EQ(runPartbase({"import", folder.file("t.csv"), fresh}).code, 0);
-    std::string original = contents(db);
+    std::string original = readFile(db);
     original[19 + 1] = 0;  // tails come back as zeros
-    EXPECT_EQ(contents(fresh), original);
+    EXPECT_EQ(readFile(fresh), original);
 }
 
 TEST(ImportCommand, DryRunAndMarkNew) {
     ScratchFolder folder;
     const std::string db = folder.file("partbase.dat");
     makeDatabase(db);
-    const std::string before = contents(db);
+    const std::string before = readFile(db);
     const std::string file = "name,marked\nНовый,0\nДругой,1\n";
     const CliRun dry = runPartbase({"import", "--dry-run", "-", db}, file);
     EXPECT_EQ(dry.code, 0);
     EXPECT_EQ(dry.out, "Проверка без записи: добавлено записей: 2, уже были в базе: 0\n");
-    EXPECT_EQ(contents(db), before);
+    EXPECT_EQ(readFile(db), before);
     const CliRun unseen = runPartbase({"import", "--dry-run", "-", db}, file, false, true);
     EXPECT_EQ(unseen.code, cliExit::badUsage);  // the answer is all a dry run gives
     EXPECT_EQ(unseen.err, "partbase import: ошибка: не удалось записать в стандартный вывод\n");
@@ -146,7 +138,7 @@ TEST(ImportCommand, AnyProblemLeavesTheDatabaseByteIdentical) {
     ScratchFolder folder;
     const std::string db = folder.file("partbase.dat");
     makeDatabase(db);
-    const std::string before = contents(db);
+    const std::string before = readFile(db);
     struct Case {
         std::string_view file;
         std::string_view message;
@@ -165,7 +157,7 @@ TEST(ImportCommand, AnyProblemLeavesTheDatabaseByteIdentical) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("база «" + db + "» не изменена"), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(contents(db), before) << c.file;
+        EXPECT_EQ(readFile(db), before) << c.file;
     }
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"partbase.dat"});
 }
@@ -174,30 +166,30 @@ TEST(ImportCommand, MoreThan9999RecordsAreRefused) {
     ScratchFolder folder;
     const std::string db = folder.file("partbase.dat");
     makeDatabase(db);
-    const std::string before = contents(db);
+    const std::string before = readFile(db);
     std::string file = "name,quantity\n";
     for (int i = 0; i < 9998; ++i) file += "R" + std::to_string(i) + ",1\n";
     const CliRun r = runPartbase({"import", "-", db}, file);
     EXPECT_EQ(r.code, cliExit::badUsage);
     EXPECT_NE(r.err.find("в базе стало бы 10000 записей, а помещается 9999"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("не изменена"), std::string::npos) << r.err;
-    EXPECT_EQ(contents(db), before);
+    EXPECT_EQ(readFile(db), before);
     file.resize(file.rfind("R9997"));
     EXPECT_EQ(runPartbase({"import", "-", db}, file).code, 0);
-    EXPECT_EQ(contents(db).size(), 9999 * recordSize);
+    EXPECT_EQ(readFile(db).size(), 9999 * recordSize);
 }
 
 TEST(ImportCommand, RefusesWhileATableProgramHoldsTheDatabase) {
     ScratchFolder folder;
     const std::string db = folder.file("partbase.dat");
     makeDatabase(db);
-    const std::string before = contents(db);
+    const std::string before = readFile(db);
     const LockAttempt held = tryLockDatabase(db);
     ASSERT_EQ(held.state, LockState::locked);
     const CliRun r = runPartbase({"import", "-", db}, "name\nНовый\n");
     EXPECT_EQ(r.code, cliExit::badUsage);
     EXPECT_EQ(r.err, "partbase import: ошибка: база «" + db + "» не изменена: файл занят другой программой partbase\n");
-    EXPECT_EQ(contents(db), before);
+    EXPECT_EQ(readFile(db), before);
 }
 
 TEST(ImportCommand, AMissingFileOrAFolderIsUnreadableInput) {
