@@ -1,10 +1,6 @@
 // Choosing the reader of a bill of materials.
 #include "bom/bom_file.h"
 
-#include <cerrno>
-#include <fstream>
-#include <sstream>
-
 #include "bom/bom_csv.h"
 #include "bom/kicad_schematic.h"
 
@@ -19,18 +15,11 @@ bool looksLikeSchematic(std::string_view text) {
 
 BomReadResult readBomFile(const std::string& path) {
     if (path.ends_with(".kicad_sch")) return readKicadSchematic(path);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        BomReadResult result;
-        result.error = "не удалось открыть файл";
-        result.errorFile = path;
-        result.systemError = errno;
-        return result;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (looksLikeSchematic(text.str())) return readKicadSchematic(path);
-    return readBomCsv(text.str(), path);
+    BomReadResult result;
+    std::string text;
+    if (!readWholeFile(path, text, result)) return result;
+    if (looksLikeSchematic(text)) return readKicadSchematic(path);
+    return readBomCsv(text, path);
 }
 
 BomReadResult readBomText(std::string_view text, const std::string& name) {

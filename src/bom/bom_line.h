@@ -22,3 +22,6 @@ struct BomReadResult {
     int errorLine = 0;      // 0 when the whole file is meant
     int systemError = 0;    // errno when the file could not be read at all
 };
+
+// The whole of the file at path into text; false with why not in failure.
+bool readWholeFile(const std::string& path, std::string& text, BomReadResult& failure);

@@ -7,13 +7,10 @@
 #include "bom/kicad_schematic.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string_view>
 #include <tuple>
 
@@ -49,24 +46,18 @@ struct Walk {
     int placements = 0;
     BomReadResult result;
 
-    bool fail(const std::string& file, int line, std::string error, int systemError = 0) {
+    bool fail(const std::string& file, int line, std::string error) {
         result.errorFile = file;
         result.errorLine = line;
         result.error = std::move(error);
-        result.systemError = systemError;
         return false;
     }
 
     const SexprNode* load(const std::string& path) {
         if (const auto found = files.find(path); found != files.end()) return found->second.get();
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            fail(path, 0, "не удалось открыть файл", errno);
-            return nullptr;
-        }
-        std::ostringstream text;
-        text << in.rdbuf();
-        SexprParse parsed = parseSexpr(text.str());
+        std::string text;
+        if (!readWholeFile(path, text, result)) return nullptr;
+        SexprParse parsed = parseSexpr(text);
         if (!parsed.ok) {
             fail(path, parsed.line, "не читается как схема KiCad: " + parsed.error);
             return nullptr;
