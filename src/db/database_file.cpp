@@ -185,11 +185,17 @@ bool copyAccess(int fd, const struct stat* old) {
     return ::fchmod(fd, old->st_mode & 07777) == 0;
 }
 
+// Only a regular file under the backup name is replaced: EINVAL for anything
+// else there (a pipe, a folder), which is left alone; 0 otherwise.
+int backupNameTaken(const std::string& backup) {
+    struct stat st {};
+    return ::lstat(backup.c_str(), &st) == 0 && !S_ISREG(st.st_mode) ? EINVAL : 0;
+}
+
 // Keeps the file about to be replaced under the backup name: a second link to
 // it, so that it keeps its owner, mode and contents at no cost. 0 or the errno.
 int linkBackup(const std::string& target, const std::string& backup) {
-    struct stat st {};
-    if (::lstat(backup.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return EINVAL;
+    if (const int error = backupNameTaken(backup); error != 0) return error;
     if (::unlink(backup.c_str()) != 0 && errno != ENOENT) return errno;
     return ::link(target.c_str(), backup.c_str()) == 0 ? 0 : errno;
 }
@@ -288,10 +294,8 @@ SaveResult saveInPlace(const std::string& target, const struct stat& old, const 
     flushFolder(folderOf(copyPath));
 
     SaveResult result;
-    struct stat backupStat {};
-    result.backupError = ::lstat(backup.c_str(), &backupStat) == 0 && !S_ISREG(backupStat.st_mode)
-                             ? EINVAL
-                             : replaceByRename(backup, &old, oldBytes, "").error;
+    result.backupError = backupNameTaken(backup);
+    if (result.backupError == 0) result.backupError = replaceByRename(backup, &old, oldBytes, "").error;
     if (const int error = rewriteFrom(file.get(), bytes); error != 0) {
         // Put the old contents back; where even that fails, the copy stays.
         if (rewriteFrom(file.get(), oldBytes) == 0) ::unlink(copyPath.c_str());
