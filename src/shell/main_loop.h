@@ -8,7 +8,6 @@
 
 #include "db/database_file.h"
 #include "db/database_lock.h"
-#include "db/merge.h"
 #include "db/part_table.h"
 #include "platform/clock.h"
 #include "platform/console.h"
