@@ -4,19 +4,14 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
 
+#include "support/file_contents.h"
 #include "support/scratch_folder.h"
 #include "support/stocked_parts.h"
 #include "text/cp866_literal.h"
 
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(ExportReader, PythonsCsvModuleReadsTheValuesAsTheTableShowsThem) {
     ScratchFolder folder;

@@ -16,26 +16,21 @@ int shell(const fs::path& dir, const std::string& command, const fs::path& out) 
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string text(const fs::path& path) {
-    const std::vector<char> bytes = readFile(path);
-    return {bytes.begin(), bytes.end()};
-}
-
 TEST_F(ProgramTest, ImportWaitsForTheTableProgramToLetGo) {
     const std::string binary = "'" PARTBASE_BINARY "'";
-    ASSERT_EQ(shell(dir, binary + " export -o table.csv", dir / "export.txt"), 0) << text(dir / "export.txt");
+    ASSERT_EQ(shell(dir, binary + " export -o table.csv", dir / "export.txt"), 0) << readFile(dir / "export.txt");
     std::ofstream(dir / "table.csv", std::ios::app) << "Новый,,,1,,,2026-12-25 10:00,0,,\r\n";
-    const std::vector<char> before = readFile(database());
+    const std::string before = readFile(database());
 
     start();
     EXPECT_EQ(shell(dir, binary + " import table.csv", dir / "held.txt"), 2);
-    EXPECT_NE(text(dir / "held.txt").find("занят другой программой partbase"), std::string::npos)
-        << text(dir / "held.txt");
+    EXPECT_NE(readFile(dir / "held.txt").find("занят другой программой partbase"), std::string::npos)
+        << readFile(dir / "held.txt");
     EXPECT_EQ(readFile(database()), before);
     quit();
 
     EXPECT_EQ(shell(dir, binary + " import table.csv", dir / "done.txt"), 0);
-    EXPECT_EQ(text(dir / "done.txt"), "Импорт: добавлено записей: 1, уже были в базе: 300\n");
+    EXPECT_EQ(readFile(dir / "done.txt"), "Импорт: добавлено записей: 1, уже были в базе: 300\n");
     EXPECT_EQ(readFile(database()).size(), before.size() + recordSize);
 }
 
@@ -45,15 +40,15 @@ TEST_F(ProgramTest, ImportWaitsForTheTableProgramToLetGo) {
 TEST_F(ProgramTest, ClosedStandardOutputIsAFailedWrite) {
     const std::string binary = "'" PARTBASE_BINARY "'";
     std::ofstream(dir / "bill.csv") << "Reference,Value\nR1,10k\n";
-    const std::vector<char> before = readFile(database());
+    const std::string before = readFile(database());
     EXPECT_EQ(shell(dir, "(" + binary + " bom --mark bill.csv >&-)", dir / "bom.txt"), 2);
-    EXPECT_EQ(text(dir / "bom.txt"), "partbase bom: ошибка: не удалось записать в стандартный вывод\n");
+    EXPECT_EQ(readFile(dir / "bom.txt"), "partbase bom: ошибка: не удалось записать в стандартный вывод\n");
     EXPECT_EQ(readFile(database()), before);
 
-    ASSERT_EQ(shell(dir, binary + " export -o table.csv", dir / "export.txt"), 0) << text(dir / "export.txt");
+    ASSERT_EQ(shell(dir, binary + " export -o table.csv", dir / "export.txt"), 0) << readFile(dir / "export.txt");
     std::ofstream(dir / "table.csv", std::ios::app) << "Новый,,,1,,,2026-12-25 10:00,0,,\r\n";
     EXPECT_EQ(shell(dir, "(" + binary + " import table.csv >&-)", dir / "import.txt"), 2);
-    EXPECT_EQ(text(dir / "import.txt"), "partbase import: ошибка: не удалось записать в стандартный вывод\n");
+    EXPECT_EQ(readFile(dir / "import.txt"), "partbase import: ошибка: не удалось записать в стандартный вывод\n");
     EXPECT_FALSE(fs::exists(dir / ".partbase.dat.lock"));
 }
 

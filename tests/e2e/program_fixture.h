@@ -6,19 +6,14 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "support/file_contents.h"
 #include "support/pty_session.h"
 #include "support/scratch_folder.h"
 
 namespace fs = std::filesystem;
-
-inline std::vector<char> readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class ProgramTest : public ::testing::Test {
 protected:

@@ -331,7 +331,7 @@ TEST_F(ProgramTest, EditingANameInCyrillicWithTheHintReachesTheFile) {
     EXPECT_FALSE(pty.cursorVisible());
     pty.send("\x1bOQ");  // F2
     const StampBytes after = localStampNow();
-    std::vector<char> bytes;
+    std::string bytes;
     ASSERT_TRUE(pty.waitFor([&] {
         bytes = readFile(database());
         return bytes.size() == 300 * 112 && bytes[1] == '\xE0';
@@ -430,7 +430,7 @@ TEST_F(ProgramTest, AClickSelectsARowAndAHeldButtonBelowTheTableScrolls) {
 // the last record, the one shown as current, and the program lives on.
 TEST_F(ProgramTest, KeysWhileTheButtonIsHeldBelowTheLastRecordActOnIt) {
     fs::resize_file(database(), 2 * 112);
-    const std::vector<char> original = readFile(database());
+    const std::string original = readFile(database());
     pty.start({PARTBASE_BINARY}, dir.string());
     ASSERT_TRUE(pty.waitForText("0 / 2")) << pty.screenText();
     pty.send("\x1b[<0;40;10M");
@@ -440,7 +440,7 @@ TEST_F(ProgramTest, KeysWhileTheButtonIsHeldBelowTheLastRecordActOnIt) {
     EXPECT_TRUE(statusShows("/ 3")) << pty.screenText();
     pty.send("\x1b[<0;40;10m\x1bOQ");  // released, F2
     EXPECT_TRUE(pty.waitFor([&] { return fs::file_size(database()) == 3 * 112; }));
-    const std::vector<char> bytes = readFile(database());
+    const std::string bytes = readFile(database());
     ASSERT_EQ(bytes.size(), 3u * 112u);
     constexpr std::size_t flags = 99;
     EXPECT_EQ((bytes[112 + flags] ^ original[112 + flags]) & 1, 1) << "Ins toggled the last record's mark";

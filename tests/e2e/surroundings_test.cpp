@@ -114,7 +114,7 @@ TEST_F(ProgramTest, AKoi8rLocaleIsHonouredAndTheFileKeepsCodePage866) {
     ASSERT_TRUE(pty.waitFor([&] { return pty.received().find(koi8r("Название детали: ")) != std::string::npos; }));
     pty.send(koi8r("жёлтый") + "\r\x1bOQ");  // no type name starts so: no hint
     ASSERT_TRUE(savedSince(before)) << "F2 saved";
-    const std::vector<char> bytes = readFile(database());
+    const std::string bytes = readFile(database());
     ASSERT_GE(bytes.size(), 7u);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 7), "\x06" + std::string("жёлтый"_cp866));
     pty.send("\x1b");

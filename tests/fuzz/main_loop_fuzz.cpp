@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +26,7 @@
 #include "shell/key_table.h"
 #include "shell/main_loop.h"
 #include "support/fake_clock.h"
+#include "support/file_contents.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -157,8 +157,7 @@ std::string fileIdentity(const std::string& path) {
 }
 
 void requireFileHoldsTable(const ProgramState& state) {
-    std::ifstream in(state.databasePath, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string bytes = readFile(state.databasePath);
     require(bytes.size() == static_cast<std::size_t>(state.table.count()) * recordSize);
     for (int i = 0; i < state.table.count(); ++i)
         require(std::memcmp(bytes.data() + static_cast<std::size_t>(i) * recordSize, &state.table.at(i), recordSize) ==

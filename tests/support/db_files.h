@@ -17,7 +17,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -26,6 +25,7 @@
 
 #include "db/database_file.h"
 #include "db/part_table.h"
+#include "support/file_contents.h"
 #include "support/scratch_folder.h"
 #include "support/table_fixture.h"
 
@@ -91,11 +91,6 @@ inline std::optional<RunTimeStop> loadStop(const std::string& path, PartTable& t
         return stop;
     }
     return std::nullopt;
-}
-
-inline std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 inline bool runningAsRoot() { return ::geteuid() == 0; }
