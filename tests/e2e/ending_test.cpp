@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "e2e/program_fixture.h"
 
@@ -61,11 +62,18 @@ TEST_P(EndingSignalTest, GivesTheTerminalBackThenEndsByTheSignal) {
     EXPECT_TRUE(pty.cursorVisible());
     EXPECT_TRUE(lineInputRestored(pty));
     EXPECT_NE(pty.received().rfind("\x1b[?2004l"), std::string::npos) << "bracketed paste off";
+    const std::string& out = pty.received();
+    const std::size_t on = out.rfind("\x1b[?1000h");
+    const std::size_t off = out.rfind("\x1b[?1000l");
+    ASSERT_NE(on, std::string::npos) << "mouse reporting is on in the table";
+    EXPECT_TRUE(off != std::string::npos && off > on) << "and off again at the end";
     EXPECT_EQ(readFile(database()), bytes) << "nothing saved";
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"partbase.dat"}) << "the lock let go";
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest,
-                         ::testing::Values(SIGQUIT, SIGUSR1, SIGALRM, SIGUSR2, SIGPIPE, SIGXFSZ, SIGXCPU, SIGRTMIN + 2),
+                         ::testing::Values(SIGTERM, SIGQUIT, SIGUSR1, SIGALRM, SIGUSR2, SIGPIPE, SIGXFSZ, SIGXCPU,
+                                           SIGRTMIN + 2),
                          [](const auto& info) {
                              std::string name = sigabbrev_np(info.param) ? sigabbrev_np(info.param) : "RT";
                              return name + "_" + std::to_string(info.param);

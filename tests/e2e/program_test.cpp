@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <csignal>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -155,25 +154,6 @@ TEST_F(ProgramTest, CtrlCEndsWith255WithoutSaving) {
     EXPECT_EQ(*status, ExitStatus::exited(255));
     EXPECT_NE(pty.received().find("^C"), std::string::npos);
     EXPECT_EQ(readFile(database()), bytes);
-}
-
-TEST_F(ProgramTest, SigtermEndsByTheSignalWithTheTerminalGivenBackAndNothingSaved) {
-    const auto bytes = readFile(database());
-    start();
-    pty.send("\x1b[B\x1b[1;2A");  // a record moved: unsaved work
-    ASSERT_TRUE(statusShows("0 / 300"));
-    pty.kill(SIGTERM);
-    const auto status = pty.waitExit();
-    ASSERT_TRUE(status.has_value());
-    EXPECT_EQ(*status, ExitStatus::killedBy(SIGTERM));
-    EXPECT_FALSE(pty.alternateScreen());
-    const std::string& out = pty.received();
-    const std::size_t on = out.rfind("\x1b[?1000h");
-    const std::size_t off = out.rfind("\x1b[?1000l");
-    ASSERT_NE(on, std::string::npos) << "mouse reporting is on in the table";
-    EXPECT_TRUE(off != std::string::npos && off > on) << "and off again at the end";
-    EXPECT_EQ(readFile(database()), bytes);
-    EXPECT_EQ(folder.entries(), std::vector<std::string>{"partbase.dat"}) << "the lock let go";
 }
 
 TEST_F(ProgramTest, AMissingFileStopsWithRuntimeError2) {
