@@ -25,13 +25,16 @@ bool lineInputRestored(const PtySession& s) {
     return (t.c_lflag & ICANON) && (t.c_lflag & ECHO) && (t.c_lflag & ISIG);
 }
 
-// The system call the process waits in; -1 when it runs or cannot be read.
-long waitingSystemCall(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+// The system call the task waits in; -1 when it runs or cannot be read. task is a
+// folder of /proc: a process's, or one thread's of this one.
+long waitingSystemCall(const std::string& task) {
+    std::ifstream in(task + "/syscall");
     long number = -1;
     in >> number;
     return in ? number : -1;
 }
+
+long waitingSystemCall(pid_t pid) { return waitingSystemCall("/proc/" + std::to_string(pid)); }
 
 class EndingTest : public ProgramTest {
 protected:
@@ -114,9 +117,9 @@ TEST_F(EndingTest, SigtermWhileWaitingOverAFullTerminalEndsTheProgram) {
         }
     });
     const bool full = pty.waitFor([&] {
-        std::ifstream in("/proc/self/task/" + std::to_string(writerThread.load()) + "/syscall");
-        long number = -1;
-        return writerThread != 0 && (in >> number) && number == SYS_write && waitingSystemCall(pty.pid()) != SYS_write;
+        return writerThread != 0 &&
+               waitingSystemCall("/proc/self/task/" + std::to_string(writerThread.load())) == SYS_write &&
+               waitingSystemCall(pty.pid()) != SYS_write;
     });
     const auto sent = std::chrono::steady_clock::now();
     pty.kill(SIGTERM);
