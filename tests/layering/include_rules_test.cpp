@@ -6,12 +6,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "layering/source_lines.h"
 
 namespace {
 
@@ -106,25 +107,17 @@ TEST(IncludeRules, FindQuotedIncludesOnly) {
 }
 
 TEST(IncludeRules, EveryFileUnderSrcIncludesOnlyWhatItsFolderMay) {
-    const fs::path src = fs::path(PARTBASE_SOURCE_DIR) / "src";
     std::vector<std::string> faults;
     int filesRead = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(src)) {
-        if (!entry.is_regular_file()) continue;
-        const fs::path relative = entry.path().lexically_relative(src);
-        if (std::distance(relative.begin(), relative.end()) < 2) continue;  // main.cpp wires everything
-        const std::string folder = relative.begin()->string();
-        std::ifstream in(entry.path());
-        ASSERT_TRUE(in) << entry.path();
-        ++filesRead;
-        std::string line;
-        for (int number = 1; std::getline(in, line); ++number) {
+    forEachSourceLine(
+        [&](const fs::path& relative, int number, const std::string& line) {
+            if (std::distance(relative.begin(), relative.end()) < 2) return;  // main.cpp wires everything
             const auto header = quotedInclude(line);
-            if (!header) continue;
-            const std::string fault = includeFault(folder, *header);
+            if (!header) return;
+            const std::string fault = includeFault(relative.begin()->string(), *header);
             if (!fault.empty()) faults.push_back(relative.string() + ":" + std::to_string(number) + ": " + fault);
-        }
-    }
+        },
+        filesRead);
     EXPECT_GT(filesRead, 20);
     for (const std::string& fault : faults) ADD_FAILURE() << fault;
 }

@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
+
+#include "layering/source_lines.h"
 
 namespace {
 
@@ -25,16 +26,13 @@ TEST(TextLiterals, TheEscapeSearchFindsHighBytesOnly) {
 TEST(TextLiterals, NoSourceWritesHighBytesAsEscapes) {
     std::vector<std::string> faults;
     int filesRead = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(fs::path(PARTBASE_SOURCE_DIR) / "src")) {
-        if (!entry.is_regular_file()) continue;
-        std::ifstream in(entry.path());
-        ASSERT_TRUE(in) << entry.path();
-        ++filesRead;
-        std::string line;
-        for (int number = 1; std::getline(in, line); ++number)
+    forEachSourceLine(
+        [&](const fs::path& relative, int number, const std::string& line) {
             if (std::regex_search(line, highByteEscape))
-                faults.push_back(entry.path().string() + ":" + std::to_string(number) + ": use the _cp866 literal");
-    }
+                faults.push_back("src/" + relative.string() + ":" + std::to_string(number) +
+                                 ": use the _cp866 literal");
+        },
+        filesRead);
     EXPECT_GT(filesRead, 20);
     for (const std::string& fault : faults) ADD_FAILURE() << fault;
 }
