@@ -5,7 +5,7 @@
 #include "cli/bom_command.h"
 
 #include <algorithm>
-#include <iterator>
+#include <optional>
 #include <string_view>
 
 #include "bom/bom_file.h"
@@ -185,9 +185,12 @@ std::unique_ptr<CLI::App> bomOptions(BomOptions& options) {
     return app;
 }
 
-BomReadResult readBom(const std::string& file, CliIo& io) {
+// The bill from its file or from standard input; nothing after reporting that
+// standard input could not be read.
+std::optional<BomReadResult> readBom(const std::string& file, CliIo& io) {
     if (file != "-") return readBomFile(file);
-    const std::string text{std::istreambuf_iterator<char>(io.in), std::istreambuf_iterator<char>()};
+    std::string text;
+    if (!readInput(file, text, name, io)) return std::nullopt;
     return readBomText(text, file);
 }
 
@@ -200,7 +203,9 @@ int runBom(const std::vector<std::string>& args, CliIo& io) {
 
     if (!outputSparesDatabase(options.csvFile, options.database, name, io)) return cliExit::badUsage;
 
-    const BomReadResult bom = readBom(options.bomFile, io);
+    const std::optional<BomReadResult> read = readBom(options.bomFile, io);
+    if (!read) return cliExit::badUsage;
+    const BomReadResult& bom = *read;
     if (!bom.ok) {
         std::string message = placeOf(bom.errorFile, bom.errorLine) + ": " + bom.error;
         if (bom.systemError != 0) message += ": " + systemErrorText(bom.systemError);
