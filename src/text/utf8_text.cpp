@@ -85,17 +85,11 @@ Cp866Text utf8ToCp866(std::string_view utf8) {
     return result;
 }
 
-namespace {
-
-bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-}  // namespace
-
 // Counting lead bytes stays within the text even where a lead byte promises more
 // bytes than there are.
 std::size_t utf8Length(std::string_view utf8) {
     return static_cast<std::size_t>(
-        std::count_if(utf8.begin(), utf8.end(), [](char c) { return !isContinuationByte(c); }));
+        std::count_if(utf8.begin(), utf8.end(), [](char c) { return !isUtf8Continuation(c); }));
 }
 
 std::string cutUtf8(std::string_view utf8, std::size_t width) {
@@ -103,7 +97,7 @@ std::string cutUtf8(std::string_view utf8, std::size_t width) {
     std::string out;
     std::size_t characters = 0;
     for (std::size_t k = 0; k < utf8.size(); ++k) {
-        if (!isContinuationByte(utf8[k]) && ++characters == width) break;
+        if (!isUtf8Continuation(utf8[k]) && ++characters == width) break;
         out += utf8[k];
     }
     return out + "\u2026";

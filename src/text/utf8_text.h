@@ -41,6 +41,9 @@ struct Cp866Text {
 // glyph table, ASCII controls as themselves.
 Cp866Text utf8ToCp866(std::string_view utf8);
 
+// Whether c continues a UTF-8 character rather than starting one.
+constexpr bool isUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
 // The number of characters of a valid UTF-8 text; of any other, the bytes that are
 // no continuation bytes.
 std::size_t utf8Length(std::string_view utf8);
