@@ -26,8 +26,6 @@ void reportProblem(CliIo& io, std::string_view name, std::string_view message) {
     io.err << "partbase " << name << ": " << painted("ошибка", Colour::red, io.errColour) << ": " << message << '\n';
 }
 
-std::string inQuotes(std::string_view text) { return "«" + std::string(text) + "»"; }
-
 std::string systemErrorText(int error) { return cp866ToUtf8(systemErrorPhrase(error)); }
 
 std::string placeOf(const std::string& file, int line) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/cli_io.h"
+#include "text/in_quotes.h"
 
 // An option parser for `partbase NAME` with Russian labels and a -h/--help flag.
 std::unique_ptr<CLI::App> makeOptions(std::string_view name, std::string_view summary);
@@ -22,9 +23,6 @@ std::optional<int> parseOptions(CLI::App& app, const std::vector<std::string>& a
 // "partbase NAME: ошибка: message" with its line end on io.err, the word for the
 // trouble coloured where colour is wanted.
 void reportProblem(CliIo& io, std::string_view name, std::string_view message);
-
-// text in the quotes the messages put around names and values: «text».
-std::string inQuotes(std::string_view text);
 
 // The system's words for errno error, in UTF-8 ("нет такого файла").
 std::string systemErrorText(int error);

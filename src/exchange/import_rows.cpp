@@ -13,6 +13,7 @@
 #include "exchange/field_text.h"
 #include "exchange/part_names.h"
 #include "exchange/partdb_csv.h"
+#include "text/in_quotes.h"
 #include "text/trimmed.h"
 #include "text/utf8_text.h"
 
@@ -94,7 +95,7 @@ struct RowReader {
             char code[16];
             std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(converted.codePoint));
             problem(f, utf8,
-                    "знак " + std::to_string(converted.character) + " «" + shown + "» (" + code +
+                    "знак " + std::to_string(converted.character) + " " + inQuotes(shown) + " (" + code +
                         ") нельзя записать в кодировке 866");
             return {};
         }
