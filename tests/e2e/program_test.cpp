@@ -301,14 +301,15 @@ TEST_F(ProgramTest, EditingANameInCyrillicWithTheHintReachesTheFile) {
     start();
     pty.send("\r");
     ASSERT_TRUE(pty.waitForText("Название детали: ")) << pty.screenText();
-    EXPECT_TRUE(pty.cursorVisible()) << "the editor shows the cursor";
+    // The cursor is shown by a sequence of its own, which may come after the text.
+    EXPECT_TRUE(pty.waitFor([&] { return pty.cursorVisible(); })) << "the editor shows the cursor";
     pty.send("ре");  // the hint offers the rest of «резистор»
     ASSERT_TRUE(pty.waitFor([&] { return pty.rowText(1).find("детали: резистор") != std::string::npos; }))
         << pty.screenText();
     const StampBytes before = localStampNow();
     pty.send("\r");
     ASSERT_TRUE(pty.waitFor([&] { return pty.rowText(2).find("резистор") != std::string::npos; })) << pty.screenText();
-    EXPECT_FALSE(pty.cursorVisible());
+    EXPECT_TRUE(pty.waitFor([&] { return !pty.cursorVisible(); })) << "the table hides the cursor";
     pty.send("\x1bOQ");  // F2
     const StampBytes after = localStampNow();
     std::string bytes;
