@@ -4,14 +4,13 @@
 #include <benchmark/benchmark.h>
 
 #include <fstream>
-#include <sstream>
 
-#include "cli/subcommands.h"
 #include "exchange/import_rows.h"
 #include "exchange/inventree_csv.h"
 #include "exchange/lossless_csv.h"
 #include "exchange/partdb_csv.h"
 #include "support/bench_parts.h"
+#include "support/cli_run.h"
 
 namespace {
 
@@ -54,11 +53,8 @@ void importCommandIntoNewDatabase(benchmark::State& state) {
         state.PauseTiming();
         std::filesystem::remove(database);
         state.ResumeTiming();
-        std::istringstream in;
-        std::ostringstream out;
-        std::ostringstream err;
-        CliIo io{in, out, err};
-        if (runCli({"import", input, database}, io) != 0) state.SkipWithError(err.str().c_str());
+        const CliRun run = runPartbase({"import", input, database});
+        if (run.code != 0) state.SkipWithError(run.err.c_str());
     }
 }
 
