@@ -2,12 +2,10 @@
 // database and Python's csv module reads the file back.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <string>
 
-#include "support/file_contents.h"
-#include "support/scratch_folder.h"
+#include "e2e/program_fixture.h"
 #include "support/stocked_parts.h"
 #include "text/cp866_literal.h"
 
@@ -27,13 +25,11 @@ TEST(ExportReader, PythonsCsvModuleReadsTheValuesAsTheTableShowsThem) {
     }
     std::ofstream(folder.file("partbase.dat"), std::ios::binary) << database;
 
-    const std::string exported = folder.file("table.csv");
     const std::string read = folder.file("read.txt");
-    const std::string command = std::string("cd '") + folder.path() + "' && '" PARTBASE_BINARY "' export -o '" +
-                                exported +
-                                "' </dev/null && python3 '" PARTBASE_SOURCE_DIR "/tests/e2e/read_exported_table.py' '" +
-                                exported + "' > '" + read + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ASSERT_EQ(shell(folder.path(), "'" PARTBASE_BINARY "' export -o table.csv", read), 0) << readFile(read);
+    ASSERT_EQ(
+        shell(folder.path(), "python3 '" PARTBASE_SOURCE_DIR "/tests/e2e/read_exported_table.py' table.csv", read), 0)
+        << readFile(read);
     EXPECT_EQ(readFile(read),
               "Резистор\t4,7к\tМЛТ-0,25\t12\tдля \"усилителя\", №2\tA1\t2026-12-25 10:00\t1\t4700\tΩ\n"
               "Конденсатор\t4,7мкф\tК50-35\t65535\t\tЯщик 3\t2026-12-25 10:00\t0\t0.0000047\tF\n"

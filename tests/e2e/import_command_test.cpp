@@ -1,20 +1,9 @@
 // partbase import beside a running table program: refused, the file untouched,
 // while the table is open; done once it is closed.
-#include <sys/wait.h>
-
-#include <cstdlib>
-
 #include "db/part_record.h"
 #include "program_fixture.h"
 
 namespace {
-
-// Runs a shell command in the test's folder; its exit code, standard output and error go to out.
-int shell(const fs::path& dir, const std::string& command, const fs::path& out) {
-    const std::string line = "cd '" + dir.string() + "' && " + command + " </dev/null >'" + out.string() + "' 2>&1";
-    const int status = std::system(line.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 TEST_F(ProgramTest, ImportWaitsForTheTableProgramToLetGo) {
     const std::string binary = "'" PARTBASE_BINARY "'";

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,6 +16,14 @@
 #include "support/scratch_folder.h"
 
 namespace fs = std::filesystem;
+
+// Runs a shell command in dir with no standard input; its exit code, -1 when it did
+// not exit. Its standard output and error go to out.
+inline int shell(const fs::path& dir, const std::string& command, const fs::path& out) {
+    const std::string line = "cd '" + dir.string() + "' && " + command + " </dev/null >'" + out.string() + "' 2>&1";
+    const int status = std::system(line.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 class ProgramTest : public ::testing::Test {
 protected:
