@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bom/bom_file.h"
+#include "support/bom_fixtures.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ TEST(BomCsv, UnreadableBillsSayWhatIsMissingAndWhere) {
         {"bad_quantity.csv", 3, "количество «two» не целое число"},
     };
     for (const ErrorCase& c : cases) {
-        const std::string path = std::string(PARTBASE_SOURCE_DIR) + "/tests/bom/fixtures/" + c.file;
+        const std::string path = bomFixture(c.file);
         const BomReadResult result = readBomFile(path);
         EXPECT_FALSE(result.ok) << c.file;
         EXPECT_EQ(result.errorFile, path);

@@ -8,13 +8,10 @@
 #include <vector>
 
 #include "bom/sexpr.h"
+#include "support/bom_fixtures.h"
 #include "support/scratch_folder.h"
 
 namespace {
-
-std::string fixture(const std::string& name) {
-    return std::string(PARTBASE_SOURCE_DIR) + "/tests/bom/fixtures/" + name;
-}
 
 struct ExpectedLine {
     std::string references;
@@ -36,39 +33,40 @@ void expectLines(const BomReadResult& result, const std::vector<ExpectedLine>& e
 }
 
 TEST(KicadSchematic, FlatSheetSkipsPowerExcludedAndUnpopulatedAndCountsUnitsOnce) {
-    expectLines(readKicadSchematic(fixture("amplifier.kicad_sch")), {
-                                                                        {"C1", "100n", "Capacitor_SMD:C_0805", 1},
-                                                                        {"R1, R2", "10k", "Resistor_SMD:R_0805", 2},
-                                                                        {"U1", "LM358", "Package_DIP:DIP-8", 1},
-                                                                    });
+    expectLines(readKicadSchematic(bomFixture("amplifier.kicad_sch")), {
+                                                                           {"C1", "100n", "Capacitor_SMD:C_0805", 1},
+                                                                           {"R1, R2", "10k", "Resistor_SMD:R_0805", 2},
+                                                                           {"U1", "LM358", "Package_DIP:DIP-8", 1},
+                                                                       });
 }
 
 TEST(KicadSchematic, SheetPlacedTwiceGivesItsPartsUnderEachPlacementsReferences) {
-    expectLines(readKicadSchematic(fixture("stereo.kicad_sch")), {
-                                                                     {"C101, C201", "100n", "Capacitor_SMD:C_0603", 2},
-                                                                     {"J1", "Conn_01x03", "", 1},
-                                                                     {"Q101, Q201", "КТ315Б", "", 2},
-                                                                     {"R101, R201", "4k7", "Resistor_SMD:R_0603", 2},
-                                                                 });
+    expectLines(readKicadSchematic(bomFixture("stereo.kicad_sch")),
+                {
+                    {"C101, C201", "100n", "Capacitor_SMD:C_0603", 2},
+                    {"J1", "Conn_01x03", "", 1},
+                    {"Q101, Q201", "КТ315Б", "", 2},
+                    {"R101, R201", "4k7", "Resistor_SMD:R_0603", 2},
+                });
 }
 
 TEST(KicadSchematic, WithoutInstancesEachPlacementStillCountsItsPartOnce) {
     // Two units of one op-amp in a sheet placed twice: two parts, under the one
     // reference the symbols carry.
-    expectLines(readKicadSchematic(fixture("mixer.kicad_sch")), {{"U1, U1", "TL072", "", 2}});
+    expectLines(readKicadSchematic(bomFixture("mixer.kicad_sch")), {{"U1, U1", "TL072", "", 2}});
 }
 
 TEST(KicadSchematic, OlderFilesKeepTheReferencesInTheRootsInstanceList) {
-    expectLines(readKicadSchematic(fixture("clock6.kicad_sch")), {
-                                                                     {"DD1, DD2", "К176ИЕ5", "", 2},
-                                                                     {"Y1", "32768", "", 1},
-                                                                 });
+    expectLines(readKicadSchematic(bomFixture("clock6.kicad_sch")), {
+                                                                        {"DD1, DD2", "К176ИЕ5", "", 2},
+                                                                        {"Y1", "32768", "", 1},
+                                                                    });
 }
 
 TEST(KicadSchematic, UnreadableFilesNameTheFileAndTheFault) {
-    const BomReadResult broken = readKicadSchematic(fixture("broken.kicad_sch"));
+    const BomReadResult broken = readKicadSchematic(bomFixture("broken.kicad_sch"));
     EXPECT_FALSE(broken.ok);
-    EXPECT_EQ(broken.errorFile, fixture("broken.kicad_sch"));
+    EXPECT_EQ(broken.errorFile, bomFixture("broken.kicad_sch"));
     EXPECT_NE(broken.error.find("файл кончается внутри списка"), std::string::npos) << broken.error;
 
     ScratchFolder folder;

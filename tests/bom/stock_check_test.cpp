@@ -11,13 +11,10 @@
 #include "bom/bom_csv.h"
 #include "bom/bom_file.h"
 #include "db/database_file.h"
+#include "support/bom_fixtures.h"
 #include "support/inventory_fixture.h"
 
 namespace {
-
-std::string fixture(const std::string& name) {
-    return std::string(PARTBASE_SOURCE_DIR) + "/tests/bom/fixtures/" + name;
-}
 
 struct ExpectedCheck {
     LineStatus status;
@@ -99,7 +96,7 @@ TEST(StockCheck, EachFormatAgainstTheInventory) {
     PartTable table;
     fillInventory(table);
     for (const FormatCase& c : FormatCases) {
-        const BomReadResult bom = readBomFile(fixture(c.file));
+        const BomReadResult bom = readBomFile(bomFixture(c.file));
         ASSERT_TRUE(bom.ok) << c.file << ": " << bom.error;
         const StockCheck check = checkStock(bom.lines, table, c.boards);
         ASSERT_EQ(check.lines.size(), c.lines.size()) << c.file;

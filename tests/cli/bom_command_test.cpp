@@ -15,16 +15,13 @@
 #include "cli/subcommands.h"
 #include "db/database_file.h"
 #include "db/database_lock.h"
+#include "support/bom_fixtures.h"
 #include "support/cli_run.h"
 #include "support/db_files.h"
 #include "support/inventory_fixture.h"
 #include "support/scratch_folder.h"
 
 namespace {
-
-std::string fixture(const std::string& name) {
-    return std::string(PARTBASE_SOURCE_DIR) + "/tests/bom/fixtures/" + name;
-}
 
 class BomCommandTest : public ::testing::Test {
 protected:
@@ -55,7 +52,7 @@ protected:
 };
 
 TEST_F(BomCommandTest, TableOfLinesRecordsAndShortfallThenTheSummary) {
-    const CliRun result = run({fixture("kicad.csv"), database()});
+    const CliRun result = run({bomFixture("kicad.csv"), database()});
     EXPECT_EQ(result.code, 1);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out,
@@ -72,19 +69,19 @@ TEST_F(BomCommandTest, TableOfLinesRecordsAndShortfallThenTheSummary) {
 }
 
 TEST_F(BomCommandTest, ColoursTellInStockShortAndMissingOnlyWhereWanted) {
-    const CliRun coloured = run({"--boards", "2", fixture("kicad_cli.csv"), database()}, "", true);
+    const CliRun coloured = run({"--boards", "2", bomFixture("kicad_cli.csv"), database()}, "", true);
     EXPECT_NE(coloured.out.find("\x1b[32mC1-C3,C7"), std::string::npos) << coloured.out;
     EXPECT_NE(coloured.out.find("\x1b[33mR1-R4"), std::string::npos) << coloured.out;
-    const CliRun missing = run({fixture("kicad.csv"), database()}, "", true);
+    const CliRun missing = run({bomFixture("kicad.csv"), database()}, "", true);
     EXPECT_NE(missing.out.find("\x1b[31mQ1"), std::string::npos) << missing.out;
-    EXPECT_EQ(run({fixture("kicad.csv"), database()}).out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(run({bomFixture("kicad.csv"), database()}).out.find('\x1b'), std::string::npos);
 }
 
 TEST_F(BomCommandTest, EverythingInStockEndsWithSuccess) {
-    const CliRun result = run({fixture("amplifier.kicad_sch"), database()});
+    const CliRun result = run({bomFixture("amplifier.kicad_sch"), database()});
     EXPECT_EQ(result.code, 0) << result.err;
     EXPECT_NE(result.out.find("Строк: 3. Есть всё: 3, не хватает: 0, не найдено: 0."), std::string::npos) << result.out;
-    const CliRun twoBoards = run({"--boards", "2", fixture("amplifier.kicad_sch"), database()});
+    const CliRun twoBoards = run({"--boards", "2", bomFixture("amplifier.kicad_sch"), database()});
     EXPECT_EQ(twoBoards.code, 1);
     EXPECT_NE(twoBoards.out.find("Строк: 3, плат: 2. Есть всё: 2, не хватает: 1"), std::string::npos) << twoBoards.out;
 }
@@ -104,7 +101,7 @@ std::tm localNow() {
 
 TEST_F(BomCommandTest, TakeDrawsFromTheFullestRecordAndStampsWhatItChanged) {
     const std::tm before = localNow();
-    const CliRun result = run({"--take", fixture("amplifier.kicad_sch"), database()});
+    const CliRun result = run({"--take", bomFixture("amplifier.kicad_sch"), database()});
     const std::tm after = localNow();
     ASSERT_EQ(result.code, 0) << result.err;
     EXPECT_NE(result.out.find("Взято со склада: 4 шт.\nБаза " + database() + " записана.\n"), std::string::npos)
@@ -132,7 +129,7 @@ TEST_F(BomCommandTest, TakeDrawsFromTheFullestRecordAndStampsWhatItChanged) {
 }
 
 TEST_F(BomCommandTest, TakeChangesNothingUnlessEveryLineIsInStock) {
-    for (const std::string& bom : {fixture("stereo.kicad_sch"), fixture("kicad_cli.csv")}) {
+    for (const std::string& bom : {bomFixture("stereo.kicad_sch"), bomFixture("kicad_cli.csv")}) {
         const CliRun result = run({"--take", "--mark", bom, database()});
         EXPECT_EQ(result.code, 1) << bom;
         EXPECT_NE(result.err.find("база «" + database() + "» не изменена: взять можно, только когда есть всё"),
@@ -143,7 +140,7 @@ TEST_F(BomCommandTest, TakeChangesNothingUnlessEveryLineIsInStock) {
 }
 
 TEST_F(BomCommandTest, MarkMarksExactlyTheMatchedRecords) {
-    const CliRun result = run({"--mark", fixture("kicad.csv"), database()});
+    const CliRun result = run({"--mark", bomFixture("kicad.csv"), database()});
     EXPECT_EQ(result.code, 1) << result.err;  // Q1 is still not found; the marks are saved all the same
     EXPECT_NE(result.out.find("Помечено записей: 6.\n"), std::string::npos) << result.out;
     std::string expected = original_;
@@ -158,7 +155,7 @@ TEST_F(BomCommandTest, ADatabaseAnotherProgramHoldsIsReadButNotWritten) {
     const LockAttempt held = tryLockDatabase(database());
     ASSERT_EQ(held.state, LockState::locked);
     for (const std::string option : {"--mark", "--take"}) {
-        const CliRun refused = run({option, fixture("amplifier.kicad_sch"), database()});
+        const CliRun refused = run({option, bomFixture("amplifier.kicad_sch"), database()});
         EXPECT_EQ(refused.code, 2) << option;
         EXPECT_EQ(refused.err, "partbase bom: ошибка: база «" + database() +
                                    "» не изменена: файл занят другой программой partbase\n")
@@ -166,7 +163,7 @@ TEST_F(BomCommandTest, ADatabaseAnotherProgramHoldsIsReadButNotWritten) {
         EXPECT_EQ(refused.out, "") << option;
         EXPECT_EQ(readFile(database()), original_) << option;
     }
-    EXPECT_EQ(run({fixture("amplifier.kicad_sch"), database()}).code, 0);
+    EXPECT_EQ(run({bomFixture("amplifier.kicad_sch"), database()}).code, 0);
 }
 
 TEST_F(BomCommandTest, UnreadableInputIsNamedWithWhatIsMissing) {
@@ -175,18 +172,19 @@ TEST_F(BomCommandTest, UnreadableInputIsNamedWithWhatIsMissing) {
         std::string message;
     };
     const Case cases[] = {
-        {{fixture("no_value.csv"), database()},
-         "partbase bom: ошибка: " + fixture("no_value.csv") +
+        {{bomFixture("no_value.csv"), database()},
+         "partbase bom: ошибка: " + bomFixture("no_value.csv") +
              ": нет столбца номинала или типа детали (Value, Comment, Part Number, Номинал)\n"},
-        {{fixture("bad_quantity.csv"), database()},
-         "partbase bom: ошибка: " + fixture("bad_quantity.csv") +
+        {{bomFixture("bad_quantity.csv"), database()},
+         "partbase bom: ошибка: " + bomFixture("bad_quantity.csv") +
              ":3: количество «two» не целое число от 0 до 999999999\n"},
         {{folder_.file("absent.csv"), database()},
          "partbase bom: ошибка: " + folder_.file("absent.csv") + ": не удалось открыть файл: нет такого файла\n"},
-        {{fixture("kicad.csv"), folder_.file("absent.dat")},
+        {{bomFixture("kicad.csv"), folder_.file("absent.dat")},
          "partbase bom: ошибка: не удалось прочитать базу «" + folder_.file("absent.dat") +
              "»: не открывается для чтения: нет такого файла\n"},
-        {{"--boards", "0", fixture("kicad.csv"), database()}, "partbase bom: ошибка: недопустимое значение параметра"},
+        {{"--boards", "0", bomFixture("kicad.csv"), database()},
+         "partbase bom: ошибка: недопустимое значение параметра"},
     };
     for (const Case& c : cases) {
         const CliRun result = run(c.args);
@@ -200,12 +198,13 @@ TEST_F(BomCommandTest, ShoppingListOnStandardOutputOrInAFile) {
     const std::string list =
         "Обозначения,Номинал,Тип,Корпус,Нужно,Купить,Состояние\r\n"
         "R1-R4,4k7,,R_0603,8,5,не хватает\r\n";
-    const CliRun toOutput = run({"--boards", "2", "--csv", "-", fixture("kicad_cli.csv"), database()});
+    const CliRun toOutput = run({"--boards", "2", "--csv", "-", bomFixture("kicad_cli.csv"), database()});
     EXPECT_EQ(toOutput.code, 1);
     EXPECT_EQ(toOutput.out, list);
     EXPECT_EQ(toOutput.err, "Строк: 4, плат: 2. Есть всё: 3, не хватает: 1, не найдено: 0.\n");
 
-    const CliRun toFile = run({"--boards=2", "--csv", folder_.file("buy.csv"), fixture("kicad_cli.csv"), database()});
+    const CliRun toFile =
+        run({"--boards=2", "--csv", folder_.file("buy.csv"), bomFixture("kicad_cli.csv"), database()});
     EXPECT_EQ(toFile.code, 1);
     EXPECT_EQ(readFile(folder_.file("buy.csv")), list);
     EXPECT_NE(toFile.out.find("R1-R4"), std::string::npos);
@@ -227,7 +226,8 @@ TEST_F(BomCommandTest, LineBreaksInACellStayInItsRow) {
 // The table is what --mark and --take act on: where nobody could see it, nothing is saved.
 TEST_F(BomCommandTest, ATableThatDidNotGetOutIsAnErrorAndSavesNothing) {
     for (const std::string option : {"--boards=1", "--mark", "--take"}) {
-        const CliRun result = runPartbase({"bom", option, fixture("amplifier.kicad_sch"), database()}, "", false, true);
+        const CliRun result =
+            runPartbase({"bom", option, bomFixture("amplifier.kicad_sch"), database()}, "", false, true);
         EXPECT_EQ(result.code, 2) << option;
         EXPECT_EQ(result.err, "partbase bom: ошибка: не удалось записать в стандартный вывод\n") << option;
         EXPECT_EQ(readFile(database()), original_) << option;
@@ -235,7 +235,7 @@ TEST_F(BomCommandTest, ATableThatDidNotGetOutIsAnErrorAndSavesNothing) {
 }
 
 TEST_F(BomCommandTest, AShoppingListOverTheDatabaseIsRefused) {
-    const CliRun result = run({"--csv", database(), fixture("kicad.csv"), database()});
+    const CliRun result = run({"--csv", database(), bomFixture("kicad.csv"), database()});
     EXPECT_EQ(result.code, 2);
     EXPECT_EQ(result.err, "partbase bom: ошибка: «" + database() + "» — это сама база; выведите в другой файл\n");
     EXPECT_EQ(readFile(database()), original_);
