@@ -52,7 +52,7 @@ struct Setup {
     int count = 0;
 
     explicit Setup(Scenario scenario) {
-        const std::vector<bench::Image> own = bench::distinctParts(maxRecords, 3);
+        const std::vector<Image> own = bench::distinctParts(maxRecords, 3);
         if (scenario == newIntoAlmostFull) {
             bench::fillTable(*table, {own.begin(), own.end() - 1});
             bench::writeImages(path, bench::distinctParts(maxRecords, 4));

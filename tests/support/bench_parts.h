@@ -2,9 +2,7 @@
 // so texts share prefixes as real inventories do (files go to a ScratchFolder).
 #pragma once
 
-#include <array>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -12,12 +10,11 @@
 
 #include "db/part_table.h"
 #include "part_catalog.h"
+#include "support/record_images.h"
 #include "support/scratch_folder.h"
 #include "support/table_fixture.h"
 
 namespace bench {
-
-using Image = std::array<unsigned char, recordSize>;
 
 // n distinct records; different seeds give different records.
 inline std::vector<Image> distinctParts(int n, std::uint64_t seed) {
@@ -27,19 +24,14 @@ inline std::vector<Image> distinctParts(int n, std::uint64_t seed) {
     while (static_cast<int>(images.size()) < n) {
         const auto& kind = catalog::partKinds[static_cast<std::size_t>(rng.below(std::size(catalog::partKinds)))];
         const PartRecord record = catalog::makePart(kind, rng.next(), rng);
-        Image image;
-        std::memcpy(image.data(), &record, recordSize);
+        const Image image = imageOf(record);
         if (seen.insert(image).second) images.push_back(image);
     }
     return images;
 }
 
 inline void fillTable(PartTable& table, const std::vector<Image>& images) {
-    for (const Image& image : images) {
-        PartRecord record;
-        std::memcpy(&record, image.data(), recordSize);
-        appendRecord(table, record);
-    }
+    for (const Image& image : images) appendRecord(table, recordOf(image));
 }
 
 // Removes the records from index count on, as they were before a benchmark added

@@ -26,22 +26,9 @@
 #include "db/database_file.h"
 #include "db/part_table.h"
 #include "support/file_contents.h"
+#include "support/record_images.h"
 #include "support/scratch_folder.h"
 #include "support/table_fixture.h"
-
-using Image = std::array<std::uint8_t, recordSize>;
-
-inline Image imageOf(const PartRecord& record) {
-    Image image;
-    std::memcpy(image.data(), &record, recordSize);
-    return image;
-}
-
-inline PartRecord recordOf(const Image& image) {
-    PartRecord record;
-    std::memcpy(&record, image.data(), recordSize);
-    return record;
-}
 
 // A record whose every byte depends on seed, length bytes kept within their
 // capacities, the mark clear.
