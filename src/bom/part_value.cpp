@@ -65,11 +65,7 @@ constexpr std::array<PrefixWord, 13> PrefixWords{{
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The folded letters: Latin a-z and Cyrillic а-я.
-bool isLetter(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return (byte >= 'a' && byte <= 'z') || (byte >= 0xA0 && byte <= 0xAF) || (byte >= 0xE0 && byte <= 0xEF);
-}
+bool isLetter(char c) { return isFoldedLetter(static_cast<unsigned char>(c)); }
 
 struct Spelling {
     std::string mantissa;  // digits with at most one '.'

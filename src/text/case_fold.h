@@ -17,3 +17,9 @@ constexpr unsigned char foldCaseByte(unsigned char byte) {
     if (byte >= 0x90 && byte <= 0x9F) return static_cast<unsigned char>(byte + 0x50);  // Р-Я
     return byte;
 }
+
+// The lower-case letters foldCase produces: Latin a-z, Cyrillic а-п and р-я; ё and
+// every other byte are no letters here.
+constexpr bool isFoldedLetter(unsigned char byte) {
+    return (byte >= 0x61 && byte <= 0x7A) || (byte >= 0xA0 && byte <= 0xAF) || (byte >= 0xE0 && byte <= 0xEF);
+}

@@ -22,20 +22,12 @@ const std::array<ShortString<15>, 11> TypeNameTable{{
     {"диод"_cp866},
 }};
 
-namespace {
-
-// The lower-case letters foldCase produces; ё, Ё and everything else end a run.
-bool isRunLetter(unsigned char byte) {
-    return (byte >= 0x61 && byte <= 0x7A) || (byte >= 0xA0 && byte <= 0xAF) || (byte >= 0xE0 && byte <= 0xEF);
-}
-
-}  // namespace
-
 Text completeTypeName(std::string_view text) {
     const Text folded = foldCase(text);
     const std::string_view s = folded.view();
     std::size_t start = s.size();
-    while (start > 0 && isRunLetter(static_cast<unsigned char>(s[start - 1]))) --start;
+    // ё, Ё and everything else end the run.
+    while (start > 0 && isFoldedLetter(static_cast<unsigned char>(s[start - 1]))) --start;
     const std::string_view run = s.substr(start);
 
     const ShortString<15>* found = nullptr;
