@@ -75,7 +75,7 @@ std::string matchingText(std::string_view utf8) {
         if (converted.ok()) return std::move(converted.bytes);
         // Blank out the faulty character: a UTF-8 lead byte and its continuation bytes.
         std::size_t end = converted.offset + 1;
-        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+        while (end < text.size() && isUtf8Continuation(text[end])) ++end;
         text.replace(converted.offset, end - converted.offset, " ");
     }
 }
