@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr std::uint8_t resistanceClass = 0;
-constexpr std::uint8_t capacitanceClass = 1;
-constexpr std::uint8_t voltsAmperesClass = 2;
 constexpr std::uint8_t noClass = 255;
 
 struct UnitWord {

@@ -119,8 +119,8 @@ std::vector<int> partNumberMatches(std::string_view partNumber, const std::vecto
 // The kind a value's unit implies, for a line without references.
 PartKind kindOfUnit(std::uint8_t unitClass) {
     switch (unitClass) {
-        case 0: return PartKind::resistor;
-        case 1: return PartKind::capacitor;
+        case resistanceClass: return PartKind::resistor;
+        case capacitanceClass: return PartKind::capacitor;
         case inductanceClass: return PartKind::inductor;
         default: return PartKind::none;
     }

@@ -18,17 +18,17 @@ static_assert(std::bit_cast<std::uint32_t>(1e-9f) == 0x3089705F);
 static_assert(std::bit_cast<std::uint32_t>(1e-6f) == 0x358637BD);
 
 const std::array<UnitEntry, 11> UnitTable{{
-    {{"ом"_cp866}, 0, 1.0f},
-    {{"ком"_cp866}, 0, 1000.0f},
-    {{"к"_cp866}, 0, 1000.0f},
-    {{"мом"_cp866}, 0, 1e6f},
-    {{"м"_cp866}, 0, 1e6f},
-    {{"пф"_cp866}, 1, 1e-12f},
-    {{"нф"_cp866}, 1, 1e-9f},
-    {{"мкф"_cp866}, 1, 1e-6f},
-    {{"м"_cp866}, 1, 1e-6f},
-    {{"в"_cp866}, 2, 1.0f},
-    {{"а"_cp866}, 2, 1.0f},
+    {{"ом"_cp866}, resistanceClass, 1.0f},
+    {{"ком"_cp866}, resistanceClass, 1000.0f},
+    {{"к"_cp866}, resistanceClass, 1000.0f},
+    {{"мом"_cp866}, resistanceClass, 1e6f},
+    {{"м"_cp866}, resistanceClass, 1e6f},
+    {{"пф"_cp866}, capacitanceClass, 1e-12f},
+    {{"нф"_cp866}, capacitanceClass, 1e-9f},
+    {{"мкф"_cp866}, capacitanceClass, 1e-6f},
+    {{"м"_cp866}, capacitanceClass, 1e-6f},
+    {{"в"_cp866}, voltsAmperesClass, 1.0f},
+    {{"а"_cp866}, voltsAmperesClass, 1.0f},
 }};
 
 namespace {

@@ -11,6 +11,11 @@
 
 #include "text/short_string.h"
 
+// The classes of the UnitTable.
+constexpr std::uint8_t resistanceClass = 0;
+constexpr std::uint8_t capacitanceClass = 1;
+constexpr std::uint8_t voltsAmperesClass = 2;
+
 struct UnitEntry {
     ShortString<4> unit;  // lower case, code page 866
     std::uint8_t unitClass;
