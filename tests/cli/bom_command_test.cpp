@@ -180,6 +180,7 @@ TEST_F(BomCommandTest, UnreadableInputIsNamedWithWhatIsMissing) {
              ":3: количество «two» не целое число от 0 до 999999999\n"},
         {{folder_.file("absent.csv"), database()},
          "partbase bom: ошибка: " + folder_.file("absent.csv") + ": не удалось открыть файл: нет такого файла\n"},
+        {{folder_.path(), database()}, "partbase bom: ошибка: " + folder_.path() + ": не удалось прочитать файл: "},
         {{bomFixture("kicad.csv"), folder_.file("absent.dat")},
          "partbase bom: ошибка: не удалось прочитать базу «" + folder_.file("absent.dat") +
              "»: не открывается для чтения: нет такого файла\n"},
