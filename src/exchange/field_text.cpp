@@ -106,7 +106,7 @@ struct ReadNominal {
 ReadNominal readNominal(std::string_view cp866Nominal) {
     const Text folded = foldCase(cp866Nominal);
     const NominalValue value = parseNominal(folded.view());
-    return {value, value.ok && value.unitClass == 2 && folded.view().ends_with("а"_cp866)};
+    return {value, value.ok && value.unitClass == voltsAmperesClass && folded.view().ends_with("а"_cp866)};
 }
 
 std::string_view unitSymbol(const ReadNominal& nominal) {
@@ -140,18 +140,19 @@ std::string edaValue(std::string_view cp866Nominal) {
         chosen = &prefixes[std::size(prefixes) - 1];
         for (const Prefix& p : prefixes) {
             // Milli only for volts and amperes: resistors and capacitors have no such value in EDA use.
-            if (p.exponent == -3 && nominal.value.unitClass != 2) continue;
+            if (p.exponent == -3 && nominal.value.unitClass != voltsAmperesClass) continue;
             if (magnitude >= std::pow(10.0, p.exponent) * (1 - 1e-6)) {
                 chosen = &p;
                 break;
             }
         }
-        if (nominal.value.unitClass == 1 && chosen->exponent >= 0) chosen = &prefixes[6];  // farads stay in u
+        if (nominal.value.unitClass == capacitanceClass && chosen->exponent >= 0)
+            chosen = &prefixes[6];  // farads stay in u
     }
     char mantissa[32];
     std::snprintf(mantissa, sizeof mantissa, "%.6g", value / std::pow(10.0, chosen->exponent));
     std::string text = mantissa;
     text += chosen->letter;
-    if (nominal.value.unitClass == 2) text += nominal.amperes ? "A" : "V";
+    if (nominal.value.unitClass == voltsAmperesClass) text += nominal.amperes ? "A" : "V";
     return text;
 }
