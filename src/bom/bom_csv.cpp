@@ -8,6 +8,7 @@
 #include "csv/csv_reader.h"
 #include "text/case_fold.h"
 #include "text/cp866_literal.h"
+#include "text/in_quotes.h"
 #include "text/trimmed.h"
 #include "text/utf8_text.h"
 
@@ -174,7 +175,8 @@ BomReadResult readBomCsv(std::string_view text, const std::string& fileName) {
         if (hasQuantity && !quantity.empty()) {
             const std::optional<long> parts = readQuantity(quantity);
             if (!parts) {
-                result.error = "количество «" + quantity + "» не целое число от 0 до " + std::to_string(maxQuantity);
+                result.error =
+                    "количество " + inQuotes(quantity) + " не целое число от 0 до " + std::to_string(maxQuantity);
                 result.errorLine = row.line;
                 return result;
             }
