@@ -8,14 +8,13 @@
 #include <cerrno>
 #include <utility>
 
-#include "db/file_descriptor.h"
 #include "db/file_path.h"
 #include "text/cp866_literal.h"
 
 namespace {
 
-// A lock file removed by its holder just after another program opened it is
-// opened again; this many rounds are more than any real contention needs.
+// A file removed or replaced by its holder just after another program opened it
+// is opened again; this many rounds are more than any real contention needs.
 constexpr int lockRounds = 16;
 
 // Anyone who may read the lock file can take it: the lock needs no write access.
@@ -40,29 +39,82 @@ int openLockFile(const std::string& lockPath) {
     return ::open(lockPath.c_str(), O_RDONLY | openFlags);
 }
 
+// Opens the database file itself for its lock, for reading, which is all a lock
+// needs; -1 with errno: ENOENT while there is none, EINVAL for anything but a
+// regular file (which is never opened, so a device or a pipe is left alone).
+int openDatabaseFile(const std::string& path) {
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) != 0) return -1;
+    if (!S_ISREG(named.st_mode)) {
+        errno = EINVAL;
+        return -1;
+    }
+    return ::open(path.c_str(), O_RDONLY | openFlags);
+}
+
+enum class Take {
+    taken,
+    held,    // another program holds it
+    gone,    // the name no longer leads to it: its holder let go and removed or replaced it
+    failed,  // errno tells why
+};
+
+// Locks the regular file open as file, which was opened by name.
+Take takeFile(const FileDescriptor& file, const std::string& name) {
+    struct stat opened {};
+    if (::fstat(file.get(), &opened) != 0) return Take::failed;
+    if (!S_ISREG(opened.st_mode)) {
+        errno = EINVAL;
+        return Take::failed;
+    }
+    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK ? Take::held : Take::failed;
+    struct stat named {};
+    return ::stat(name.c_str(), &named) == 0 && sameFile(opened, named) ? Take::taken : Take::gone;
+}
+
 LockAttempt attemptFailed(int error) { return LockAttempt{LockState::failed, error, {}}; }
 
-}  // namespace
+LockAttempt heldByOther() { return LockAttempt{LockState::heldByOther, 0, {}}; }
 
-DatabaseLock::DatabaseLock(DatabaseLock&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), removeOnRelease_(std::move(other.removeOnRelease_)) {}
+}  // namespace
 
 DatabaseLock& DatabaseLock::operator=(DatabaseLock&& other) noexcept {
     if (this != &other) {
         release();
-        fd_ = std::exchange(other.fd_, -1);
-        removeOnRelease_ = std::move(other.removeOnRelease_);
+        lockFile_ = std::move(other.lockFile_);
+        databaseFile_ = std::move(other.databaseFile_);
+        lockPath_ = std::move(other.lockPath_);
+        databasePath_ = std::move(other.databasePath_);
     }
     return *this;
 }
 
 void DatabaseLock::release() {
-    if (fd_ < 0) return;
     // Removed while still held: whoever opens the name after this makes a new file,
     // and whoever opened the old one sees it is gone once it gets the lock.
-    if (!removeOnRelease_.empty()) (void)::unlink(removeOnRelease_.c_str());
-    ::close(fd_);
-    fd_ = -1;
+    if (lockFile_.isOpen()) (void)::unlink(lockPath_.c_str());
+    lockFile_.close();
+    databaseFile_.close();
+}
+
+void DatabaseLock::followFile() {
+    if (!held()) return;
+    FileDescriptor current(openDatabaseFile(databasePath_));
+    // Nothing there to hold (or nothing this program could open): the lock file
+    // goes on keeping off the programs that come by this name.
+    if (!current.isOpen()) return;
+    struct stat now {};
+    struct stat before {};
+    if (databaseFile_.isOpen() && ::fstat(current.get(), &now) == 0 && ::fstat(databaseFile_.get(), &before) == 0 &&
+        sameFile(now, before)) {
+        return;  // rewritten in place: still the file held
+    }
+    switch (takeFile(current, databasePath_)) {
+        case Take::taken: databaseFile_ = std::move(current); break;  // the replaced file is let go
+        case Take::held: release(); break;
+        case Take::gone:
+        case Take::failed: break;
+    }
 }
 
 LockAttempt tryLockDatabase(const std::string& databasePath) {
@@ -71,29 +123,38 @@ LockAttempt tryLockDatabase(const std::string& databasePath) {
     if (!resolveLinks(target, error)) return attemptFailed(error);
     const std::string lockPath = hiddenBeside(target, ".lock");
 
+    // The lock file first, then the database: a program that finds the second held
+    // lets the first go again at once (the lock's destructor).
     for (int round = 0; round < lockRounds; ++round) {
-        std::string removeOnRelease = lockPath;
-        int fd = openLockFile(lockPath);
-        if (fd < 0) {
-            if (!cannotMake(errno) && errno != ENOENT) return attemptFailed(errno);
-            removeOnRelease.clear();
-            fd = ::open(target.c_str(), O_RDONLY | openFlags);
-            if (fd < 0) return attemptFailed(errno);
+        DatabaseLock lock;
+        lock.lockPath_ = lockPath;
+        lock.databasePath_ = target;
+        FileDescriptor lockFile(openLockFile(lockPath));
+        if (!lockFile.isOpen() && !cannotMake(errno) && errno != ENOENT) return attemptFailed(errno);
+        if (lockFile.isOpen()) {
+            const Take take = takeFile(lockFile, lockPath);
+            if (take == Take::held) return heldByOther();
+            if (take == Take::failed) return attemptFailed(errno);
+            if (take == Take::gone) continue;
+            lock.lockFile_ = std::move(lockFile);
         }
-        FileDescriptor file(fd);
-        struct stat held {};
-        if (::fstat(file.get(), &held) != 0) return attemptFailed(errno);
-        if (!S_ISREG(held.st_mode)) return attemptFailed(EINVAL);
-        if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
-            if (errno == EWOULDBLOCK) return LockAttempt{LockState::heldByOther, 0, {}};
+
+        FileDescriptor database(openDatabaseFile(target));
+        if (!database.isOpen()) {
+            // A database yet to be made (or not a file at all, for the load to
+            // report) has the lock file alone.
+            if (lock.held() && (errno == ENOENT || errno == EINVAL))
+                return LockAttempt{LockState::locked, 0, std::move(lock)};
             return attemptFailed(errno);
         }
-        struct stat named {};
-        const std::string& name = removeOnRelease.empty() ? target : lockPath;
-        if (::stat(name.c_str(), &named) == 0 && sameFile(held, named)) {
-            return LockAttempt{LockState::locked, 0, DatabaseLock(file.release(), std::move(removeOnRelease))};
+        switch (takeFile(database, target)) {
+            case Take::taken:
+                lock.databaseFile_ = std::move(database);
+                return LockAttempt{LockState::locked, 0, std::move(lock)};
+            case Take::held: return heldByOther();
+            case Take::failed: return attemptFailed(errno);
+            case Take::gone: break;
         }
-        // The holder let go and removed this file between our open and our lock.
     }
     return attemptFailed(EAGAIN);
 }

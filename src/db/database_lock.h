@@ -2,36 +2,49 @@
 // runs, a subcommand for its read-modify-write. A second writer finds it held and
 // refuses to write.
 //
-// The lock is taken on a hidden file beside the database (".partbase.dat.lock"
-// for partbase.dat), not on the database itself: a save replaces the database's
-// file, and a lock on the old one would not be seen by whoever opens the new one.
-// The holder removes the lock file when it lets go; one left by a killed program
-// holds nothing and is taken over by the next. Where the lock file can neither be
-// made nor opened (a folder the user may not write), the database file itself is
-// locked: there it is rewritten in place, so it stays the same file.
+// The lock is two flocks, and a second writer finds either one held:
+// - a hidden file beside the database (".partbase.dat.lock" for partbase.dat),
+//   which a save by rename does not replace. The holder removes it when it lets
+//   go; one left by a killed program holds nothing and is taken over by the next.
+//   Where it can neither be made nor opened (a folder the user may not write), this
+//   part is left out;
+// - the database file itself, which every name of the file (hard links in other
+//   folders too) and every user who may read it reach. A database that does not
+//   exist yet has only the first part until its first save.
+// A save by rename puts a new file in place of the old one: the holder then takes
+// the new file at once (followFile). Until it has, the lock file still keeps off
+// every program that comes by this name; only one that reaches the brand-new file
+// some other way could take it first, and then this holder lets go and writes no more.
 #pragma once
 
 #include <string>
 
+#include "db/file_descriptor.h"
+
 class DatabaseLock {
 public:
     DatabaseLock() = default;
-    DatabaseLock(DatabaseLock&& other) noexcept;
+    DatabaseLock(DatabaseLock&& other) noexcept = default;
     DatabaseLock& operator=(DatabaseLock&& other) noexcept;
     DatabaseLock(const DatabaseLock&) = delete;
     DatabaseLock& operator=(const DatabaseLock&) = delete;
     ~DatabaseLock() { release(); }
 
-    bool held() const { return fd_ >= 0; }
+    bool held() const { return lockFile_.isOpen() || databaseFile_.isOpen(); }
     // Lets go now (and removes the lock file); does nothing when not held.
     void release();
+    // After a save: holds the file now under the database's name and lets go of the
+    // one it replaced; nothing changes where the save kept the file. Where another
+    // program holds the new file, the whole lock is let go (held() turns false).
+    void followFile();
 
 private:
     friend struct LockAttempt tryLockDatabase(const std::string& databasePath);
-    DatabaseLock(int fd, std::string removeOnRelease) : fd_(fd), removeOnRelease_(std::move(removeOnRelease)) {}
 
-    int fd_ = -1;
-    std::string removeOnRelease_;  // the lock file's path, empty when the database itself is locked
+    FileDescriptor lockFile_{-1};
+    FileDescriptor databaseFile_{-1};
+    std::string lockPath_;      // removed on release while lockFile_ is held
+    std::string databasePath_;  // the file itself, symbolic links followed
 };
 
 enum class LockState {

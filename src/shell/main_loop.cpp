@@ -118,6 +118,8 @@ void saveTable(ProgramState& state, Devices devices) {
         return;
     }
     state.diskState = result.written;
+    // A save by rename left a new file: the lock goes with it at once.
+    state.databaseLock.followFile();
     noteSaved(state.saveClock, devices.clock.now());
     if (result.backupError != 0) state.statusNote = saveBackupMessage(result);
 }
