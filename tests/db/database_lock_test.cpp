@@ -192,18 +192,25 @@ TEST_F(DatabaseLockTest, KilledHoldersLockIsTakenOverAndThenRemoved) {
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"partbase.dat"});
 }
 
-TEST_F(DatabaseLockTest, UserWhoCannotWriteTheFolderSharesTheLock) {
-    if (!runningAsRoot()) GTEST_SKIP() << "needs root to run part of the test as the user nobody";
-    uid_t uid = 0;
-    gid_t gid = 0;
-    if (!nobodyIds(uid, gid)) GTEST_SKIP() << "no user nobody on this system";
-    // The folder stays root's; the database may be written by anyone.
-    ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
-    ASSERT_EQ(::chmod(database.c_str(), 0666), 0);
-    auto asNobody = [&](const std::function<int()>& body) {
-        return exitCodeInChild([&] { return becomeNobody() ? body() : 99; });
-    };
+// Root and the user nobody on one database: the folder stays root's, the database
+// may be written by anyone.
+struct TwoUsersLockTest : LockFixture {
+    void SetUp() override {
+        if (!runningAsRoot()) GTEST_SKIP() << "needs root to run part of the test as the user nobody";
+        uid_t uid = 0;
+        gid_t gid = 0;
+        if (!nobodyIds(uid, gid)) GTEST_SKIP() << "no user nobody on this system";
+        LockFixture::SetUp();
+        ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+        ASSERT_EQ(::chmod(database.c_str(), 0666), 0);
+    }
+    // body's answer, run in a program of the user nobody's.
+    static int asNobody(const std::function<int()>& body) {
+        return exitCodeInChild([&] { return becomeNobody() ? body() : HolderInChild::notStarted; });
+    }
+};
 
+TEST_F(TwoUsersLockTest, UserWhoCannotWriteTheFolderSharesTheLock) {
     {
         LockAttempt rootHolds = tryLockDatabase(database);
         ASSERT_EQ(rootHolds.state, LockState::locked);
@@ -224,18 +231,10 @@ TEST_F(DatabaseLockTest, UserWhoCannotWriteTheFolderSharesTheLock) {
 // One who may write the folder takes the lock file as well as the database; one
 // who may not takes the database alone. Whichever of them holds, the other finds
 // the lock held; once the holder ends it is free for both and nothing is left.
-TEST_F(DatabaseLockTest, UsersWithDifferentRightsMeetTheSameLockBothWaysRound) {
-    if (!runningAsRoot()) GTEST_SKIP() << "needs root to run part of the test as the user nobody";
-    uid_t uid = 0;
-    gid_t gid = 0;
-    if (!nobodyIds(uid, gid)) GTEST_SKIP() << "no user nobody on this system";
-    ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
-    ASSERT_EQ(::chmod(database.c_str(), 0666), 0);
+TEST_F(TwoUsersLockTest, UsersWithDifferentRightsMeetTheSameLockBothWaysRound) {
     const auto rootTries = [&] { return static_cast<int>(stateInOtherProgram(database)); };
     const auto nobodyTries = [&] {
-        return exitCodeInChild([&] {
-            return becomeNobody() ? static_cast<int>(tryLockDatabase(database).state) : HolderInChild::notStarted;
-        });
+        return asNobody([&] { return static_cast<int>(tryLockDatabase(database).state); });
     };
     for (const bool holderIsNobody : {false, true}) {
         const char* holderName = holderIsNobody ? "nobody holds" : "root holds";

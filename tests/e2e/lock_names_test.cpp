@@ -56,8 +56,10 @@ TEST_F(LockNamesTest, ImportOnAHardLinkElsewhereIsRefused) {
 TEST_F(LockNamesTest, AfterF2TheNewFileIsHeld) {
     const ino_t before = databaseInode();
     start();
-    pty.send("\x1bOQ");
+    pty.send("\x1bOQ\x1b[B");
     ASSERT_TRUE(savedSince(before)) << "saved through a new file";
+    // Keys are taken one after another: once the next one shows, the save is over.
+    ASSERT_TRUE(statusShows("1 / 300")) << pty.screenText();
     linkOtherName();
     expectRefused("held.txt");
     expectImportedAfterQuit();
