@@ -42,7 +42,11 @@ bool outputSparesDatabase(const std::string& path, const std::string& database, 
 
 bool standardOutputWritten(std::string_view command, CliIo& io) {
     if (io.out.flush()) return true;
-    reportProblem(io, command, "не удалось записать в стандартный вывод");
+    const std::string failure = "не удалось записать в стандартный вывод";
+    reportProblem(io, command,
+                  io.savedDatabase.empty()
+                      ? failure
+                      : "база " + inQuotes(io.savedDatabase) + " записана, но отчёт не выведен: " + failure);
     return false;
 }
 
