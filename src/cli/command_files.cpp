@@ -56,10 +56,18 @@ bool writeOutput(const std::string& path, const std::string& text, std::string_v
         return standardOutputWritten(command, io);
     }
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    const bool opened = file.is_open();
     if (file) file << text;
     if (file) file.close();
     if (!file) {
-        reportProblem(io, command, "не удалось записать " + inQuotes(path) + ": " + systemErrorText(errno));
+        std::string message = "не удалось записать " + inQuotes(path) + ": " + systemErrorText(errno);
+        // What got in before the failure would read as a shorter but whole table.
+        std::error_code ignored;
+        if (opened && std::filesystem::symlink_status(path, ignored).type() == std::filesystem::file_type::regular &&
+            std::filesystem::remove(path, ignored)) {
+            message += "; неполный файл удалён";
+        }
+        reportProblem(io, command, message);
         return false;
     }
     return true;

@@ -20,5 +20,5 @@ bool outputSparesDatabase(const std::string& path, const std::string& database, 
 bool standardOutputWritten(std::string_view command, CliIo& io);
 
 // text into the file at path, made or emptied first ("" or "-": io.out); false
-// after reporting why not.
+// after reporting why not. A regular file left incomplete is removed.
 bool writeOutput(const std::string& path, const std::string& text, std::string_view command, CliIo& io);

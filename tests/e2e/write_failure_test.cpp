@@ -104,6 +104,15 @@ TEST_F(WriteFailureTest, ImportInPlaceUnderAFileSizeLimitChangesNothing) {
         << "no copy of the new contents left that could be taken for the whole table";
 }
 
+TEST_F(WriteFailureTest, ExportUnderAFileSizeLimitLeavesNoPartOfATable) {
+    const int code = shell(dir, "(ulimit -f 2; exec " + binary + " export -o table.csv)", dir / "export.txt");
+    EXPECT_EQ(code, 2) << readFile(dir / "export.txt");
+    EXPECT_EQ(readFile(dir / "export.txt"),
+              "partbase export: ошибка: не удалось записать «table.csv»: превышен предельный размер файла; неполный "
+              "файл удалён\n");
+    EXPECT_FALSE(fs::exists(dir / "table.csv")) << "its first rows would read as a whole, shorter table";
+}
+
 TEST_F(WriteFailureTest, ExportIntoAPipeNobodyReadsIsAFailedWrite) {
     // Larger than a pipe holds, so that `head -1` is gone before export is done.
     const std::string sample = readFile(database());
