@@ -16,6 +16,7 @@
 #include "platform/program_locale.h"
 #include "platform/standard_streams.h"
 #include "platform/terminal.h"
+#include "platform/terminal_signals.h"
 #include "shell/program_run.h"
 #include "text/cp866_literal.h"
 
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     setProgramLocale();
     if (argc > 1) {
         occupyClosedStandardStreams();
+        installWriteErrorSignals();
         CliIo io{std::cin, std::cout, std::cerr, colourWanted(1), colourWanted(2)};
         return runCli(std::vector<std::string>(argv + 1, argv + argc), io);
     }

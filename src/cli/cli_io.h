@@ -5,6 +5,7 @@
 
 #include <istream>
 #include <ostream>
+#include <string>
 
 struct CliIo {
     std::istream& in;
@@ -12,6 +13,9 @@ struct CliIo {
     std::ostream& err;
     bool outColour = false;
     bool errColour = false;
+    // The database the command has saved, "" while it has saved none: what fails
+    // afterwards must not be taken for a command that changed nothing.
+    std::string savedDatabase{};
 };
 
 namespace cliExit {

@@ -42,7 +42,11 @@ bool outputSparesDatabase(const std::string& path, const std::string& database, 
 
 bool standardOutputWritten(std::string_view command, CliIo& io) {
     if (io.out.flush()) return true;
-    reportProblem(io, command, "не удалось записать в стандартный вывод");
+    const std::string failure = "не удалось записать в стандартный вывод";
+    reportProblem(io, command,
+                  io.savedDatabase.empty()
+                      ? failure
+                      : "база " + inQuotes(io.savedDatabase) + " записана, но отчёт не выведен: " + failure);
     return false;
 }
 
@@ -52,10 +56,18 @@ bool writeOutput(const std::string& path, const std::string& text, std::string_v
         return standardOutputWritten(command, io);
     }
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    const bool opened = file.is_open();
     if (file) file << text;
     if (file) file.close();
     if (!file) {
-        reportProblem(io, command, "не удалось записать " + inQuotes(path) + ": " + systemErrorText(errno));
+        std::string message = "не удалось записать " + inQuotes(path) + ": " + systemErrorText(errno);
+        // What got in before the failure would read as a shorter but whole table.
+        std::error_code ignored;
+        if (opened && std::filesystem::symlink_status(path, ignored).type() == std::filesystem::file_type::regular &&
+            std::filesystem::remove(path, ignored)) {
+            message += "; неполный файл удалён";
+        }
+        reportProblem(io, command, message);
         return false;
     }
     return true;

@@ -15,9 +15,10 @@ bool readInput(const std::string& path, std::string& text, std::string_view comm
 // database; false after reporting that it is the database itself.
 bool outputSparesDatabase(const std::string& path, const std::string& database, std::string_view command, CliIo& io);
 
-// Flushes io.out; false after reporting that standard output could not be written.
+// Flushes io.out; false after reporting that standard output could not be written
+// (and that the database was, after a save).
 bool standardOutputWritten(std::string_view command, CliIo& io);
 
 // text into the file at path, made or emptied first ("" or "-": io.out); false
-// after reporting why not.
+// after reporting why not. A regular file left incomplete is removed.
 bool writeOutput(const std::string& path, const std::string& text, std::string_view command, CliIo& io);

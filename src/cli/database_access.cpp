@@ -60,6 +60,7 @@ bool saveCommandDatabase(const CommandDatabase& database, std::string_view comma
                       databaseUnchanged(database.path) + ": не удалось записать: " + systemErrorText(saved.error));
         return false;
     }
+    io.savedDatabase = database.path;
     if (saved.backupError != 0) {
         io.err << "partbase " << command << ": база " << inQuotes(database.path)
                << " записана, но копия прежней (.bak) не сохранена: " << systemErrorText(saved.backupError) << '\n';

@@ -32,7 +32,8 @@ std::optional<CommandDatabase> openCommandDatabase(const std::string& path, Data
                                                    CliIo& io);
 
 // Saves the table over its file; false after the failure went to io.err (the file
-// stays as it was). A backup that could not be kept is said; the save stands.
+// stays as it was). A backup that could not be kept is said; the save stands. A
+// save that went through is kept in io.savedDatabase.
 bool saveCommandDatabase(const CommandDatabase& database, std::string_view command, CliIo& io);
 
 // "база «PATH» не изменена", the words of every refusal to write.

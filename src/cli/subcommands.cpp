@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
+#include <new>
+#include <string>
 
 #include "cli/bom_command.h"
 #include "cli/colour.h"
@@ -58,6 +61,14 @@ int runHelp(const std::vector<std::string>& args, CliIo& io) {
     return s->run({"--help"}, io);
 }
 
+// A command given up half-way by an exception. The database is saved whole or not
+// at all; which of the two is said when it was saved.
+void reportStopped(CliIo& io, std::string_view command, std::string_view kind, const std::string& detail) {
+    io.err << "partbase " << command << ": " << painted(kind, Colour::red, io.errColour) << ": " << detail;
+    if (!io.savedDatabase.empty()) io.err << "; база " << inQuotes(io.savedDatabase) << " к этому времени уже записана";
+    io.err << '\n';
+}
+
 }  // namespace
 
 std::span<const Subcommand> subcommandTable() { return Subcommands; }
@@ -70,8 +81,17 @@ int runCli(const std::vector<std::string>& args, CliIo& io) {
                << inQuotes(args.front()) << "\nСписок команд: partbase help\n";
         return cliExit::badUsage;
     }
-    const int code = listed ? runHelp({}, io) : s->run({args.begin() + 1, args.end()}, io);
-    // An answer that did not get out is no success; a usage error has said its own piece.
-    if (code != cliExit::badUsage && !standardOutputWritten(s->name, io)) return cliExit::badUsage;
-    return code;
+    try {
+        const int code = listed ? runHelp({}, io) : s->run({args.begin() + 1, args.end()}, io);
+        // An answer that did not get out is no success; a usage error has said its own piece.
+        if (code != cliExit::badUsage && !standardOutputWritten(s->name, io)) return cliExit::badUsage;
+        return code;
+    } catch (const std::bad_alloc&) {
+        reportStopped(io, s->name, "ошибка", "не хватает памяти");
+    } catch (const std::exception& e) {
+        reportStopped(io, s->name, "непредвиденная ошибка", e.what());
+    } catch (...) {
+        reportStopped(io, s->name, "непредвиденная ошибка", "исключение неизвестного рода");
+    }
+    return cliExit::badUsage;
 }

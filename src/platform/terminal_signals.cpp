@@ -26,7 +26,7 @@ constexpr std::array EndingSignals = {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTA
                                       SIGPROF, SIGXCPU, SIGIO,   SIGPWR,  SIGSTKFLT};
 // Sent by the kernel for a write past the file size limit or into a pipe nobody
 // reads, they are ignored, so the write fails with an error the program reports;
-// sent by a process, they end the program like the others.
+// sent by another process, they end the program like the others.
 constexpr std::array WriteErrorSignals = {SIGXFSZ, SIGPIPE};
 constexpr std::array CrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
 constexpr int signalSlots = 65;  // signal numbers 1..SIGRTMAX
@@ -92,9 +92,15 @@ void endBySignal(int sig) {
     ::raise(sig);
 }
 
+// The kernel sends SIGXFSZ and SIGPIPE for a failing write as kill() would, with
+// SI_USER and the writer's own pid; this program never sends them to itself.
+bool raisedByOwnWrite(int sig, const siginfo_t* info) {
+    if (sig != SIGXFSZ && sig != SIGPIPE) return false;
+    return info != nullptr && (info->si_code > 0 || (info->si_code == SI_USER && info->si_pid == ::getpid()));
+}
+
 void recordSignal(int sig, siginfo_t* info, void*) {
-    const bool fromKernel = info != nullptr && info->si_code > 0;
-    if ((sig == SIGXFSZ || sig == SIGPIPE) && fromKernel) return;
+    if (raisedByOwnWrite(sig, info)) return;
     int savedErrno = errno;
     switch (sig) {
         case SIGWINCH: record.resize = true; break;
@@ -116,6 +122,10 @@ void recordSignal(int sig, siginfo_t* info, void*) {
         (void)!::write(fd, &byte, 1);  // a full pipe already wakes the wait
     }
     errno = savedErrno;
+}
+
+void endUnlessRaisedByOwnWrite(int sig, siginfo_t* info, void*) {
+    if (!raisedByOwnWrite(sig, info)) endBySignal(sig);
 }
 
 void restoreAfterCrash(int sig, siginfo_t* info, void*) {
@@ -187,6 +197,15 @@ int installTerminalSignals() {
     for (int sig : CrashSignals) installOwn(sig, restoreAfterCrash, SA_ONSTACK);
     record.installed = true;
     return record.wakeRead;
+}
+
+void installWriteErrorSignals() {
+    for (int sig : WriteErrorSignals) {
+        struct sigaction sa {};
+        sa.sa_sigaction = endUnlessRaisedByOwnWrite;
+        sa.sa_flags = SA_SIGINFO | SA_RESTART;
+        install(sig, sa, nullptr);
+    }
 }
 
 void removeTerminalSignals() {

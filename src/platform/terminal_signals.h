@@ -29,6 +29,12 @@ int installTerminalSignals();
 // Puts back the handlers found; SIGPIPE and SIGXFSZ stay ignored.
 void removeTerminalSignals();
 
+// For a subcommand, which has no terminal to give back: SIGPIPE and SIGXFSZ raised
+// by its own failing write are ignored, so the write fails with EPIPE or EFBIG and
+// is reported; sent by another process, they end it as their default action does.
+// Throws std::system_error.
+void installWriteErrorSignals();
+
 // What a crash writes to standard output, and the settings it puts back on the
 // terminal, until disarmed.
 void armEmergencyRestore(std::string_view reset, const termios& saved);

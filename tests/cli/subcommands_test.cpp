@@ -4,11 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
 #include <sstream>
+#include <stdexcept>
 
 #include "cli/colour.h"
 #include "cli/options.h"
+#include "db/part_record.h"
 #include "support/cli_run.h"
+#include "support/file_contents.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -70,6 +76,52 @@ TEST(Subcommands, OutputThatDidNotGetOutIsAnError) {
         EXPECT_EQ(run.code, cliExit::badUsage) << c.message;
         EXPECT_EQ(run.err, c.message);
     }
+}
+
+// Output that throws what it is given, as a stream that cannot get memory for it
+// would; the stream passes it on.
+struct ThrowingOutput : std::streambuf {
+    std::function<void()> fail;
+    explicit ThrowingOutput(std::function<void()> f) : fail(std::move(f)) {}
+    int overflow(int) override {
+        fail();
+        return traits_type::eof();
+    }
+    std::streamsize xsputn(const char*, std::streamsize) override {
+        fail();
+        return 0;
+    }
+};
+
+// An exception out of a subcommand is its failure: said in Russian, exit 2, and
+// whether the database was saved by then.
+TEST(Subcommands, AnExceptionIsReportedWithWhatWasSaved) {
+    ScratchFolder folder;
+    const std::string db = folder.file("partbase.dat");
+    struct Case {
+        std::vector<std::string> args;
+        std::function<void()> fail;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"help"}, [] { throw std::bad_alloc(); }, "partbase help: ошибка: не хватает памяти\n"},
+        {{"help"}, [] { throw std::runtime_error("oops"); }, "partbase help: непредвиденная ошибка: oops\n"},
+        {{"help"}, [] { throw 1; }, "partbase help: непредвиденная ошибка: исключение неизвестного рода\n"},
+        {{"import", "-", db},
+         [] { throw std::bad_alloc(); },
+         "partbase import: ошибка: не хватает памяти; база «" + db + "» к этому времени уже записана\n"},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in("name\nНовый\n");
+        ThrowingOutput buffer(c.fail);
+        std::ostream out(&buffer);
+        out.exceptions(std::ios::badbit);
+        std::ostringstream err;
+        CliIo io{in, out, err};
+        EXPECT_EQ(runCli(c.args, io), cliExit::badUsage) << c.message;
+        EXPECT_EQ(err.str(), c.message);
+    }
+    EXPECT_EQ(readFile(db).size(), recordSize) << "the import's record is saved, as said";
 }
 
 // A subcommand "try" with one option and one required argument, and its streams.

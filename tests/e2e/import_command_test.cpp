@@ -25,7 +25,8 @@ TEST_F(ProgramTest, ImportWaitsForTheTableProgramToLetGo) {
 
 // Run with standard output closed: the lock and the new file must not take its
 // number, so the table and the summary fail to get out and say so, and --mark,
-// which acts on what nobody saw, leaves the database alone.
+// which acts on what nobody saw, leaves the database alone. import reports what it
+// has saved: its summary failing says that the database was written.
 TEST_F(ProgramTest, ClosedStandardOutputIsAFailedWrite) {
     const std::string binary = "'" PARTBASE_BINARY "'";
     std::ofstream(dir / "bill.csv") << "Reference,Value\nR1,10k\n";
@@ -37,7 +38,10 @@ TEST_F(ProgramTest, ClosedStandardOutputIsAFailedWrite) {
     ASSERT_EQ(shell(dir, binary + " export -o table.csv", dir / "export.txt"), 0) << readFile(dir / "export.txt");
     std::ofstream(dir / "table.csv", std::ios::app) << "Новый,,,1,,,2026-12-25 10:00,0,,\r\n";
     EXPECT_EQ(shell(dir, "(" + binary + " import table.csv >&-)", dir / "import.txt"), 2);
-    EXPECT_EQ(readFile(dir / "import.txt"), "partbase import: ошибка: не удалось записать в стандартный вывод\n");
+    EXPECT_EQ(readFile(dir / "import.txt"),
+              "partbase import: ошибка: база «partbase.dat» записана, но отчёт не выведен: не удалось записать в "
+              "стандартный вывод\n");
+    EXPECT_EQ(readFile(database()).size(), before.size() + recordSize);
     EXPECT_FALSE(fs::exists(dir / ".partbase.dat.lock"));
 }
 
