@@ -3,12 +3,16 @@
 #include "cli/exchange_commands.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "cli/subcommands.h"
 #include "db/database_file.h"
 #include "db/database_lock.h"
+#include "input/whole_file.h"
 #include "support/cli_run.h"
 #include "support/db_files.h"
 #include "support/scratch_folder.h"
@@ -201,6 +205,39 @@ TEST(ImportCommand, AMissingFileOrAFolderIsUnreadableInput) {
     EXPECT_EQ(directory.code, cliExit::badUsage);
     EXPECT_NE(directory.err.find("это папка"), std::string::npos) << directory.err;
     EXPECT_EQ(folder.entries(), std::vector<std::string>{});
+}
+
+// A pipe nobody writes to, a device without end and a file beyond the bound are
+// refused, naming the file and why, before a read that could block or fill the memory.
+TEST(ImportCommand, AnInputThatIsNoRegularFileOrTooLargeIsRefusedUnread) {
+    ScratchFolder folder;
+    const std::string db = folder.file("partbase.dat");
+    makeDatabase(db);
+    const std::string before = readFile(db);
+    const std::string pipe = folder.file("pipe.csv");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string huge = folder.file("huge.csv");
+    std::ofstream(huge) << "name\n";
+    ASSERT_EQ(::truncate(huge.c_str(), static_cast<off_t>(maxInputBytes) + 1), 0);
+    const std::string notRegular = ": не обычный файл, а канал, устройство или сокет: читаются только обычные файлы\n";
+    const std::string tooLarge = ": больше предела в 64 МиБ: такие большие файлы не читаются\n";
+    struct Case {
+        std::string file;
+        std::string input;
+        std::string message;
+    };
+    const Case cases[] = {
+        {pipe, "", pipe + notRegular},
+        {"/dev/zero", "", "/dev/zero" + notRegular},
+        {huge, "", huge + tooLarge},
+        {"-", std::string(maxInputBytes + 1, 'x'), "стандартный ввод" + tooLarge},
+    };
+    for (const Case& c : cases) {
+        const CliRun r = runPartbase({"import", c.file, db}, c.input);
+        EXPECT_EQ(r.code, cliExit::badUsage) << c.file;
+        EXPECT_EQ(r.err, "partbase import: ошибка: " + c.message);
+        EXPECT_EQ(readFile(db), before) << c.file;
+    }
 }
 
 }  // namespace
