@@ -175,8 +175,12 @@ TEST(ImportCommand, MoreThan9999RecordsAreRefused) {
     for (int i = 0; i < 9998; ++i) file += "R" + std::to_string(i) + ",1\n";
     const CliRun r = runPartbase({"import", "-", db}, file);
     EXPECT_EQ(r.code, cliExit::badUsage);
-    EXPECT_NE(r.err.find("в базе стало бы 10000 записей, а помещается 9999"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("не изменена"), std::string::npos) << r.err;
+    // Two records and 9997 rows fill the table; the row on line 9999 finds no room.
+    EXPECT_EQ(r.err,
+              "partbase import: ошибка: стандартный ввод:9999: в базе стало бы больше 9999 записей, а помещается "
+              "9999; дальше файл не читался\n"
+              "partbase import: ошибка: найдено ошибок: 1; база «" +
+                  db + "» не изменена\n");
     EXPECT_EQ(readFile(db), before);
     file.resize(file.rfind("R9997"));
     EXPECT_EQ(runPartbase({"import", "-", db}, file).code, 0);
