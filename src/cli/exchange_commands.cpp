@@ -19,6 +19,11 @@ namespace {
 
 bool writeFolder(const std::string& folder, const std::array<ExportFile, 4>& files, CliIo& io) {
     std::error_code error;
+    // The system calls a file in the way only "File exists" or "Invalid argument".
+    if (std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error)) {
+        reportProblem(io, "export", "для inventree нужна папка, а " + inQuotes(folder) + " — файл");
+        return false;
+    }
     std::filesystem::create_directories(folder, error);
     if (error) {
         reportProblem(io, "export",

@@ -54,21 +54,25 @@ TEST(ExportCommand, ProblemsAreUsageErrors) {
     ScratchFolder folder;
     const std::string db = folder.file("partbase.dat");
     makeDatabase(db);
+    std::ofstream(folder.file("parts.csv")) << "name\n";
     struct Case {
         std::vector<std::string> args;
-        std::string_view message;
+        std::string message;
     };
     const Case cases[] = {
         {{"export", "--format", "xml", db}, "неизвестный формат «xml»"},
         {{"export", "--format", "inventree", db}, "для inventree нужна папка"},
         {{"export", folder.file("missing.dat")}, "не удалось прочитать базу"},
         {{"export", "-o", folder.file("no/such/folder/x.csv"), db}, "не удалось записать"},
+        {{"export", "--format", "inventree", "-o", folder.file("parts.csv"), db},
+         "partbase export: ошибка: для inventree нужна папка, а «" + folder.file("parts.csv") + "» — файл\n"},
     };
     for (const Case& c : cases) {
         const CliRun r = runPartbase(c.args);
         EXPECT_EQ(r.code, cliExit::badUsage) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
+    EXPECT_EQ(readFile(folder.file("parts.csv")), "name\n");
 }
 
 // "-o partbase.dat" for the database is an easy slip; it must not cost the inventory.
