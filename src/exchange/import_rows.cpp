@@ -95,8 +95,7 @@ struct RowReader {
     }
     void problem(Field f, std::string_view value, std::string what) const {
         const int k = columns[static_cast<std::size_t>(f)];
-        problems.push_back({row.line, std::string(trimmed(header[static_cast<std::size_t>(k)], cellBlanks)), k + 1,
-                            shownValue(value), std::move(what)});
+        problems.push_back({row.line, header[static_cast<std::size_t>(k)], k + 1, shownValue(value), std::move(what)});
     }
 
     // The cell in code page 866, cut to nothing on a fault, which is reported. A cell
@@ -260,8 +259,10 @@ ImportedRows readImportRows(std::string_view fileText, ImportFormat format,
                                                         : std::span<const ColumnName>(PartDbNames);
     const auto readHeader = [&](CsvRow& row) {
         headerRow = std::move(row);
+        // Trimmed once here: every problem names its column.
+        for (std::string& name : headerRow->fields) name = std::string(trimmed(name, cellBlanks));
         for (std::size_t k = 0; k < headerRow->fields.size(); ++k) {
-            const std::string header = lowerAscii(trimmed(headerRow->fields[k], cellBlanks));
+            const std::string header = lowerAscii(headerRow->fields[k]);
             for (const ColumnName& c : names) {
                 int& column = columns[static_cast<std::size_t>(c.field)];
                 if (c.header == header && column < 0) column = static_cast<int>(k);
