@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "db/part_record.h"
 #include "resources/limited_run.h"
 #include "support/scratch_folder.h"
 
@@ -54,6 +55,16 @@ Prepare sampleDatabase(std::string name) {
     return [=](const std::string& folder) {
         std::filesystem::copy_file(PARTBASE_SOURCE_DIR "/examples/partbase.dat", folder + "/" + name);
     };
+}
+
+// A database of one record named name, quantity 0, changed 2026-12-25 10:00.
+Prepare oneRecordDatabase(std::string file, std::string name) {
+    return written(std::move(file), [=](std::ostream& out) {
+        PartRecord record;
+        record.name.storeCleared(name);
+        record.stamp = {46, 10, 25, 12};
+        out.write(reinterpret_cast<const char*>(&record), sizeof record);
+    });
 }
 
 // A schematic whose one sheet is the file sheetFile.
@@ -161,6 +172,16 @@ const std::vector<ResourceCase>& resourceCases() {
          0,
          "",
          "добавлено записей: 9999, уже были в базе: 0"},
+        // Rows the database holds take no room: all are read, none is kept.
+        {"ImportOfThreeMillionRowsAlreadyPresent",
+         {oneRecordDatabase("stock.dat", "a"),
+          written("present.csv",
+                  [](std::ostream& o) { o << "name,changed\n", repeat(o, "a,2026-12-25 10:00\n", 3'000'000); })},
+         {"import", "present.csv", "stock.dat"},
+         noInput,
+         0,
+         "",
+         "добавлено записей: 0, уже были в базе: 3000000"},
         {"ImportOfDevZero", {}, {"import", "/dev/zero", "new.dat"}, noInput, 2, "/dev/zero" + notRegular, ""},
         {"ImportOfAFifo",
          {fifo("pipe.csv")},
