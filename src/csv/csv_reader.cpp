@@ -47,8 +47,11 @@ void onRowEnd(int terminator, void* collector) {
     auto& c = *static_cast<Collector*>(collector);
     if (c.stopped) return;
     const bool lfOfCrlf = c.row.fields.empty() && terminator == '\n' && c.lastEnd == '\r';
-    if (!c.row.fields.empty() && !c.onRow(c.row)) c.stopped = true;
+    const std::size_t fields = c.row.fields.size();
+    if (fields > 0 && !c.onRow(c.row)) c.stopped = true;
     c.row.fields.clear();  // keeps its room for the next row, unless onRow took the fields
+    // Room for as many as this row had, the next row's likely count, in one piece.
+    if (c.row.fields.capacity() == 0) c.row.fields.reserve(fields);
     c.row.line += c.breaksInFields + (lfOfCrlf || terminator == -1 ? 0 : 1);
     c.breaksInFields = 0;
     c.lastEnd = terminator;
