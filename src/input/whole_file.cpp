@@ -99,7 +99,8 @@ std::string inputFaultText(InputFault fault) {
         case InputFault::cannotOpen: return "не удалось открыть файл";
         case InputFault::folder: return "не удалось прочитать файл";
         case InputFault::notRegular:
-            return "не обычный файл, а канал, устройство или сокет: читаются только обычные файлы";
+            return "не обычный файл, а канал, устройство или сокет: читаются только обычные файлы, а поток подайте на "
+                   "стандартный ввод (-)";
         case InputFault::tooLarge:
             return "больше предела в " + std::to_string(maxInputBytes >> 20) + " МиБ: такие большие файлы не читаются";
         case InputFault::readFailed: return "ошибка чтения";

@@ -9,7 +9,7 @@
 #include <istream>
 #include <string>
 
-// 64 MiB: thirty times a full table's export (9999 records make about 2 MB) and
+// 64 MiB: forty times a full table's export (9999 records make 1 to 1.5 MB) and
 // room for the largest schematic sheets, while the reading, the parsing and the
 // checks of such a file stay well inside 256 MB.
 inline constexpr std::size_t maxInputBytes = std::size_t{64} << 20;

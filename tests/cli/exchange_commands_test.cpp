@@ -227,7 +227,9 @@ TEST(ImportCommand, AnInputThatIsNoRegularFileOrTooLargeIsRefusedUnread) {
     const std::string huge = folder.file("huge.csv");
     std::ofstream(huge) << "name\n";
     ASSERT_EQ(::truncate(huge.c_str(), static_cast<off_t>(maxInputBytes) + 1), 0);
-    const std::string notRegular = ": не обычный файл, а канал, устройство или сокет: читаются только обычные файлы\n";
+    const std::string notRegular =
+        ": не обычный файл, а канал, устройство или сокет: читаются только обычные файлы, а поток подайте на "
+        "стандартный ввод (-)\n";
     const std::string tooLarge = ": больше предела в 64 МиБ: такие большие файлы не читаются\n";
     struct Case {
         std::string file;
