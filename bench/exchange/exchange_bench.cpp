@@ -37,9 +37,7 @@ void importRowsAllPresent(benchmark::State& state) {
     const auto table = fullTable();
     const std::string file = exportLosslessCsv(*table);
     for (auto _ : state) {
-        const ImportedRows rows = readImportRows(file, ImportFormat::lossless, stamp);
-        ImportCounts counts;
-        benchmark::DoNotOptimize(recordsToAdd(*table, rows.records, counts));
+        benchmark::DoNotOptimize(readImportRows(file, ImportFormat::lossless, stamp, *table));
     }
 }
 

@@ -125,16 +125,6 @@ bool notPopulated(const std::string& dnp) {
     return !dnp.empty() && dnp != "0" && dnp != "no" && dnp != "No" && dnp != "NO" && dnp != "нет";
 }
 
-const char* csvFaultText(CsvFault fault) {
-    switch (fault) {
-        case CsvFault::strayQuote: return "кавычка посреди поля";
-        case CsvFault::unclosedQuote: return "кавычка не закрыта до конца файла";
-        case CsvFault::outOfMemory: return "не хватает памяти";
-        case CsvFault::none: break;
-    }
-    return "";
-}
-
 }  // namespace
 
 BomReadResult readBomCsv(std::string_view text, const std::string& fileName) {
@@ -142,7 +132,7 @@ BomReadResult readBomCsv(std::string_view text, const std::string& fileName) {
     result.errorFile = fileName;
     const CsvTable table = readCsv(text);
     if (!table.ok()) {
-        result.error = csvFaultText(table.fault);
+        result.error = csvFaultMessage(table.fault);
         result.errorLine = table.faultLine;
         return result;
     }

@@ -3,33 +3,19 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "cli/options.h"
+#include "input/whole_file.h"
 
 bool readInput(const std::string& path, std::string& text, std::string_view command, CliIo& io) {
-    std::istream* in = &io.in;
-    std::ifstream file;
-    if (path != "-") {
-        std::error_code ignored;
-        if (std::filesystem::is_directory(path, ignored)) {
-            reportProblem(io, command, "не удалось прочитать " + inQuotes(path) + ": " + systemErrorText(EISDIR));
-            return false;
-        }
-        file.open(path, std::ios::binary);
-        if (!file) {
-            reportProblem(io, command, "не удалось открыть " + inQuotes(path) + ": " + systemErrorText(errno));
-            return false;
-        }
-        in = &file;
-    }
-    std::ostringstream contents;
-    contents << in->rdbuf();
-    if (in->bad()) {
-        reportProblem(io, command, "не удалось прочитать " + inQuotes(path));
+    WholeInput input = path == "-" ? readInputStream(io.in) : readInputFile(path);
+    if (!input.ok()) {
+        std::string message = placeOf(path, 0) + ": " + inputFaultText(input.fault);
+        if (input.error != 0) message += ": " + systemErrorText(input.error);
+        reportProblem(io, command, message);
         return false;
     }
-    text = std::move(contents).str();
+    text = std::move(input.text);
     return true;
 }
 

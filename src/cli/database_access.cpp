@@ -2,11 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 
 #include "cli/options.h"
 #include "db/database_file.h"
+#include "db/record_columns.h"
 #include "db/run_time_stop.h"
 #include "text/utf8_text.h"
 
@@ -28,6 +30,58 @@ bool takeLock(CommandDatabase& database, std::string_view command, CliIo& io) {
     return false;
 }
 
+// The endings of the files a user gives in the database's place by a slip: bills,
+// sheets, spreadsheets, text.
+constexpr std::string_view notDatabaseEndings[] = {".csv",  ".tsv",       ".txt",  ".kicad_sch", ".kicad_pcb",
+                                                   ".sch",  ".xlsx",      ".xlsm", ".xls",       ".ods",
+                                                   ".fods", ".kicad_pro", ".json", ".xml"};
+
+// Whether name ends in ending (lower case), in any case: BOM.CSV too.
+bool endsInAnyCase(std::string_view name, std::string_view ending) {
+    const auto same = [](char a, char lower) { return a == lower || (a >= 'A' && a <= 'Z' && a - 'A' + 'a' == lower); };
+    return name.size() > ending.size() && std::equal(name.end() - ending.size(), name.end(), ending.begin(), same);
+}
+
+// Why a command must not write over path: its name says it is another kind of
+// file, or a record holds a text longer than its field, which the table program
+// never writes ("" when neither). The table is nothing before it is loaded.
+std::string notAWritableDatabase(const std::string& path, const PartTable* table) {
+    const std::string_view name = std::string_view(path).substr(path.find_last_of('/') + 1);
+    for (const std::string_view ending : notDatabaseEndings) {
+        if (endsInAnyCase(name, ending))
+            return "по имени это не база, а перечень, схема или таблица (" +
+                   std::string(name.substr(name.size() - ending.size())) + ")";
+    }
+    if (table == nullptr) return {};
+    for (int i = 0; i < table->count(); ++i) {
+        const PartRecord& r = table->at(i);
+        struct Text {
+            RecordField field;
+            std::size_t length;  // the length byte as stored
+            std::size_t capacity;
+        };
+        const Text texts[] = {{RecordField::name, r.name.length, r.name.capacity()},
+                              {RecordField::nominal, r.nominal.length, r.nominal.capacity()},
+                              {RecordField::brand, r.brand.length, r.brand.capacity()},
+                              {RecordField::comment, r.comment.length, r.comment.capacity()},
+                              {RecordField::box, r.box.length, r.box.capacity()}};
+        for (const Text& text : texts) {
+            if (text.length <= text.capacity) continue;
+            const std::string_view label = recordColumn(static_cast<int>(text.field) + firstRecordColumn).label;
+            return "не похоже на базу: в записи " + std::to_string(i + 1) + " у поля " + inQuotes(cp866ToUtf8(label)) +
+                   " длина " + std::to_string(text.length) + ", а помещается " + std::to_string(text.capacity);
+        }
+    }
+    return {};
+}
+
+bool refusedForWriting(const std::string& path, const PartTable* table, std::string_view command, CliIo& io) {
+    const std::string why = notAWritableDatabase(path, table);
+    if (why.empty()) return false;
+    reportProblem(io, command, databaseUnchanged(path) + ": " + why);
+    return true;
+}
+
 // Whether a missing or empty file stands for a table of no records, and whether it existed.
 bool noRecordsYet(CommandDatabase& database) {
     struct stat st {};
@@ -42,6 +96,7 @@ bool noRecordsYet(CommandDatabase& database) {
 std::optional<CommandDatabase> openCommandDatabase(const std::string& path, DatabaseUse use, std::string_view command,
                                                    CliIo& io) {
     CommandDatabase database{path, std::make_unique<PartTable>(), {}, true};
+    if (use.write && refusedForWriting(path, nullptr, command, io)) return std::nullopt;
     if (use.write && !takeLock(database, command, io)) return std::nullopt;
     if (use.missingIsEmpty && noRecordsYet(database)) return database;
     try {
@@ -50,6 +105,7 @@ std::optional<CommandDatabase> openCommandDatabase(const std::string& path, Data
         reportProblem(io, command, "не удалось прочитать базу " + inQuotes(path) + ": " + cp866ToUtf8(stop.reason));
         return std::nullopt;
     }
+    if (use.write && refusedForWriting(path, database.table.get(), command, io)) return std::nullopt;
     return database;
 }
 

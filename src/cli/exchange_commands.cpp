@@ -19,6 +19,11 @@ namespace {
 
 bool writeFolder(const std::string& folder, const std::array<ExportFile, 4>& files, CliIo& io) {
     std::error_code error;
+    // The system calls a file in the way only "File exists" or "Invalid argument".
+    if (std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error)) {
+        reportProblem(io, "export", "для inventree нужна папка, а " + inQuotes(folder) + " — файл");
+        return false;
+    }
     std::filesystem::create_directories(folder, error);
     if (error) {
         reportProblem(io, "export",
@@ -115,30 +120,28 @@ int runImport(const std::vector<std::string>& args, CliIo& io) {
     PartTable& table = *opened->table;
 
     const ImportedRows rows =
-        readImportRows(text, format == "csv" ? ImportFormat::lossless : ImportFormat::partDb, stampNow());
+        readImportRows(text, format == "csv" ? ImportFormat::lossless : ImportFormat::partDb, stampNow(), table);
     for (const ImportProblem& p : rows.problems) reportImportProblem(io, file, p);
-    ImportCounts counts;
-    const std::vector<bool> toAdd = recordsToAdd(table, rows.records, counts);
-    const int resultCount = table.count() + counts.added;
-    if (resultCount > maxRecords) {
+    const bool tooMany = rows.lineBeyondRoom > 0;
+    if (tooMany) {
+        reportProblem(io, "import",
+                      placeOf(file, rows.lineBeyondRoom) + ": в базе стало бы больше " + std::to_string(maxRecords) +
+                          " записей, а помещается " + std::to_string(maxRecords) + "; дальше файл не читался");
+    }
+    if (!rows.problems.empty() || tooMany) {
         reportProblem(
             io, "import",
-            "в базе стало бы " + std::to_string(resultCount) + " записей, а помещается " + std::to_string(maxRecords));
-    }
-    if (!rows.problems.empty() || resultCount > maxRecords) {
-        reportProblem(io, "import",
-                      "найдено ошибок: " + std::to_string(rows.problems.size() + (resultCount > maxRecords)) + "; " +
-                          databaseUnchanged(database));
+            "найдено ошибок: " + std::to_string(rows.problems.size() + tooMany) + "; " + databaseUnchanged(database));
         return cliExit::badUsage;
     }
-    const std::string summary =
-        "добавлено записей: " + std::to_string(counts.added) + ", уже были в базе: " + std::to_string(counts.present);
+    const std::string summary = "добавлено записей: " + std::to_string(rows.records.size()) +
+                                ", уже были в базе: " + std::to_string(rows.present);
     if (dryRun) {
         io.out << "Проверка без записи: " << summary << '\n';
         return cliExit::success;
     }
-    if (counts.added > 0 || markNew || !opened->existed) {
-        addRecords(table, rows.records, toAdd, markNew);
+    if (!rows.records.empty() || markNew || !opened->existed) {
+        addRecords(table, rows.records, markNew);
         if (!saveCommandDatabase(*opened, "import", io)) return cliExit::badUsage;
     }
     io.out << painted("Импорт", Colour::green, io.outColour) << ": " << summary << '\n';

@@ -54,6 +54,23 @@ constexpr ColumnName PartDbNames[] = {
 constexpr std::string_view cellBlanks = " \t";
 // Characters of a cell a problem shows: enough to find it, never a whole huge cell.
 constexpr std::size_t maxShownValue = 60;
+// Bytes of a cell converted to code page 866: far more than any field holds, so a
+// fault within them is told as it is, and a huge cell costs no copy of itself.
+constexpr std::size_t maxConvertedBytes = 64 * 1024;
+
+// Where the character that holds byte at of text starts (at itself, or up to three
+// continuation bytes back); the text's size when at is beyond it.
+std::size_t characterStart(std::string_view text, std::size_t at) {
+    if (at >= text.size()) return text.size();
+    for (int back = 0; back < 3 && at > 0 && isUtf8Continuation(text[at]); ++back) --at;
+    return at;
+}
+
+// A cell as a problem shows it: its beginning, malformed bytes replaced. Four bytes
+// a character at most, so the piece made valid holds more than is shown.
+std::string shownValue(std::string_view cell) {
+    return cutUtf8(validUtf8(cell.substr(0, 4 * (maxShownValue + 1))), maxShownValue);
+}
 
 std::string lowerAscii(std::string_view text) {
     std::string lower(text);
@@ -78,13 +95,14 @@ struct RowReader {
     }
     void problem(Field f, std::string_view value, std::string what) const {
         const int k = columns[static_cast<std::size_t>(f)];
-        problems.push_back({row.line, header[static_cast<std::size_t>(k)], k + 1,
-                            cutUtf8(validUtf8(value), maxShownValue), std::move(what)});
+        problems.push_back({row.line, header[static_cast<std::size_t>(k)], k + 1, shownValue(value), std::move(what)});
     }
 
-    // The cell in code page 866, cut to nothing on a fault, which is reported.
+    // The cell in code page 866, cut to nothing on a fault, which is reported. A cell
+    // far longer than any field is converted by its beginning alone, and counted.
     std::string text(Field f, std::string_view utf8, std::size_t capacity) const {
-        const Cp866Text converted = utf8ToCp866(utf8);
+        const std::string_view head = utf8.substr(0, characterStart(utf8, maxConvertedBytes));
+        const Cp866Text converted = utf8ToCp866(head);
         if (converted.fault == TextFault::invalidUtf8) {
             problem(f, utf8, "не текст UTF-8: неверный байт в знаке " + std::to_string(converted.character));
             return {};
@@ -99,9 +117,10 @@ struct RowReader {
                         ") нельзя записать в кодировке 866");
             return {};
         }
-        if (converted.bytes.size() > capacity) {
+        const std::size_t characters = head.size() == utf8.size() ? converted.bytes.size() : utf8Length(utf8);
+        if (characters > capacity) {
             problem(f, utf8,
-                    "текст длиннее поля: " + std::to_string(converted.bytes.size()) + " знаков, помещается " +
+                    "текст длиннее поля: " + std::to_string(characters) + " знаков, помещается " +
                         std::to_string(capacity));
             return {};
         }
@@ -209,61 +228,6 @@ PartRecord readPartDbRow(const RowReader& r, const std::array<std::uint8_t, 4>& 
     return record;
 }
 
-std::string csvFaultText(CsvFault fault) {
-    switch (fault) {
-        case CsvFault::strayQuote: return "кавычка внутри поля без кавычек или после закрывающей";
-        case CsvFault::unclosedQuote: return "файл кончается внутри поля в кавычках";
-        default: return "не хватило памяти";
-    }
-}
-
-}  // namespace
-
-ImportedRows readImportRows(std::string_view fileText, ImportFormat format,
-                            const std::array<std::uint8_t, 4>& defaultStamp) {
-    ImportedRows result;
-    const CsvTable table = readCsv(fileText);
-    if (!table.ok()) {
-        result.problems.push_back({table.faultLine, {}, 0, {}, csvFaultText(table.fault)});
-        return result;
-    }
-    if (table.rows.empty()) {
-        result.problems.push_back({1, {}, 0, {}, "файл пуст: нет строки с названиями столбцов"});
-        return result;
-    }
-    const CsvRow& headerRow = table.rows.front();
-    ColumnIndex columns;
-    columns.fill(-1);
-    const auto names = format == ImportFormat::lossless ? std::span<const ColumnName>(LosslessNames)
-                                                        : std::span<const ColumnName>(PartDbNames);
-    for (std::size_t k = 0; k < headerRow.fields.size(); ++k) {
-        const std::string header = lowerAscii(trimmed(headerRow.fields[k], cellBlanks));
-        for (const ColumnName& c : names) {
-            int& column = columns[static_cast<std::size_t>(c.field)];
-            if (c.header == header && column < 0) column = static_cast<int>(k);
-        }
-    }
-    if (columns[static_cast<std::size_t>(Field::name)] < 0) {
-        result.problems.push_back({headerRow.line, "name", 0, {}, "нет столбца name"});
-        return result;
-    }
-    result.records.reserve(table.rows.size() - 1);
-    for (std::size_t k = 1; k < table.rows.size(); ++k) {
-        const CsvRow& row = table.rows[k];
-        if (std::all_of(row.fields.begin(), row.fields.end(), [](const std::string& f) { return f.empty(); })) continue;
-        const RowReader reader{row, headerRow.fields, columns, result.problems};
-        result.records.push_back(format == ImportFormat::lossless ? readLosslessRow(reader, defaultStamp)
-                                                                  : readPartDbRow(reader, defaultStamp));
-    }
-    std::stable_sort(result.problems.begin(), result.problems.end(),
-                     [](const ImportProblem& a, const ImportProblem& b) {
-                         return a.line != b.line ? a.line < b.line : a.columnNumber < b.columnNumber;
-                     });
-    return result;
-}
-
-namespace {
-
 // Everything import compares of a record: the texts without their tails, the
 // quantity, the stamp and the flags.
 std::string contentKey(const PartRecord& r) {
@@ -282,27 +246,70 @@ std::string contentKey(const PartRecord& r) {
 
 }  // namespace
 
-std::vector<bool> recordsToAdd(const PartTable& table, const std::vector<PartRecord>& records, ImportCounts& counts) {
+ImportedRows readImportRows(std::string_view fileText, ImportFormat format,
+                            const std::array<std::uint8_t, 4>& defaultStamp, const PartTable& table) {
+    ImportedRows result;
     std::unordered_set<std::string> present;
     present.reserve(static_cast<std::size_t>(table.count()));
     for (int i = 0; i < table.count(); ++i) present.insert(contentKey(table.at(i)));
-    std::vector<bool> toAdd(records.size());
-    counts = {};
-    for (std::size_t k = 0; k < records.size(); ++k) {
-        toAdd[k] = !present.contains(contentKey(records[k]));
-        ++(toAdd[k] ? counts.added : counts.present);
+    std::optional<CsvRow> headerRow;
+    ColumnIndex columns;
+    columns.fill(-1);
+    const auto names = format == ImportFormat::lossless ? std::span<const ColumnName>(LosslessNames)
+                                                        : std::span<const ColumnName>(PartDbNames);
+    const auto readHeader = [&](CsvRow& row) {
+        headerRow = std::move(row);
+        // Trimmed once here: every problem names its column.
+        for (std::string& name : headerRow->fields) name = std::string(trimmed(name, cellBlanks));
+        for (std::size_t k = 0; k < headerRow->fields.size(); ++k) {
+            const std::string header = lowerAscii(headerRow->fields[k]);
+            for (const ColumnName& c : names) {
+                int& column = columns[static_cast<std::size_t>(c.field)];
+                if (c.header == header && column < 0) column = static_cast<int>(k);
+            }
+        }
+        if (columns[static_cast<std::size_t>(Field::name)] >= 0) return true;
+        result.problems.push_back({headerRow->line, "name", 0, {}, "нет столбца name"});
+        return false;
+    };
+    // A row with a problem counts as one more record: it holds none to compare.
+    const auto readRow = [&](const CsvRow& row) {
+        if (std::all_of(row.fields.begin(), row.fields.end(), [](const std::string& f) { return f.empty(); }))
+            return true;
+        const std::size_t problemsBefore = result.problems.size();
+        const RowReader reader{row, headerRow->fields, columns, result.problems};
+        const PartRecord record = format == ImportFormat::lossless ? readLosslessRow(reader, defaultStamp)
+                                                                   : readPartDbRow(reader, defaultStamp);
+        if (result.problems.size() == problemsBefore && present.contains(contentKey(record))) {
+            ++result.present;
+            return true;
+        }
+        if (table.count() + static_cast<int>(result.records.size()) == maxRecords) {
+            result.lineBeyondRoom = row.line;
+            return false;
+        }
+        result.records.push_back(record);
+        return true;
+    };
+    const CsvReading reading =
+        readCsvRows(fileText, 0, [&](CsvRow& row) { return headerRow ? readRow(row) : readHeader(row); });
+    if (!reading.ok()) {
+        result.problems.push_back({reading.faultLine, {}, 0, {}, csvFaultMessage(reading.fault)});
+    } else if (!headerRow) {
+        result.problems.push_back({1, {}, 0, {}, "файл пуст: нет строки с названиями столбцов"});
     }
-    return toAdd;
+    std::stable_sort(result.problems.begin(), result.problems.end(),
+                     [](const ImportProblem& a, const ImportProblem& b) {
+                         return a.line != b.line ? a.line < b.line : a.columnNumber < b.columnNumber;
+                     });
+    return result;
 }
 
-void addRecords(PartTable& table, const std::vector<PartRecord>& records, const std::vector<bool>& toAdd,
-                bool markNew) {
+void addRecords(PartTable& table, const std::vector<PartRecord>& records, bool markNew) {
     if (markNew) {
         for (int i = 0; i < table.count(); ++i) table.at(i).setMarked(false);
     }
-    for (std::size_t k = 0; k < records.size(); ++k) {
-        if (!toAdd[k]) continue;
-        PartRecord record = records[k];
+    for (PartRecord record : records) {
         if (markNew) record.setMarked(true);
         table.append(record);
     }

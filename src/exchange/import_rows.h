@@ -25,27 +25,23 @@ struct ImportProblem {
 };
 
 struct ImportedRows {
-    std::vector<PartRecord> records;  // in the file's order, tails zero
+    std::vector<PartRecord> records;  // the rows to add, in the file's order, tails zero
+    int present = 0;                  // rows whose record the table already holds
+    // The line of the first row for which the table has no room (maxRecords in
+    // all): the reading stopped there. 0 when every row fits.
+    int lineBeyondRoom = 0;
     std::vector<ImportProblem> problems;
 };
 
 // Reads the file's text (any delimiter, byte order mark and line ends; columns in
-// any order, unknown ones ignored). A row without a change stamp gets
-// defaultStamp.
+// any order, unknown ones ignored) against the table. A row whose texts, quantity,
+// stamp and flags equal those of a record of the table is present and not kept
+// (tails are not compared); every other row is a record to add, a row with a
+// problem too. A row without a change stamp gets defaultStamp. Only what the
+// table can take is read, so a file of any length costs at most that much.
 ImportedRows readImportRows(std::string_view fileText, ImportFormat format,
-                            const std::array<std::uint8_t, 4>& defaultStamp);
+                            const std::array<std::uint8_t, 4>& defaultStamp, const PartTable& table);
 
-struct ImportCounts {
-    int added = 0;
-    int present = 0;  // rows whose record the table already held
-};
-
-// What adding the records would do: a record whose texts, quantity, stamp and
-// flags equal those of a record already in the table is present, any other is
-// added (tails are not compared).
-std::vector<bool> recordsToAdd(const PartTable& table, const std::vector<PartRecord>& records, ImportCounts& counts);
-
-// Appends the records marked in toAdd. With markNew, exactly the added records are
-// marked afterwards and every other mark is cleared. The caller has checked that
-// the table has room (maxRecords).
-void addRecords(PartTable& table, const std::vector<PartRecord>& records, const std::vector<bool>& toAdd, bool markNew);
+// Appends the records. With markNew, exactly these records are marked afterwards
+// and every other mark is cleared. The caller has checked that the table has room.
+void addRecords(PartTable& table, const std::vector<PartRecord>& records, bool markNew);

@@ -3,12 +3,16 @@
 #include "cli/exchange_commands.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "cli/subcommands.h"
 #include "db/database_file.h"
 #include "db/database_lock.h"
+#include "input/whole_file.h"
 #include "support/cli_run.h"
 #include "support/db_files.h"
 #include "support/scratch_folder.h"
@@ -50,21 +54,25 @@ TEST(ExportCommand, ProblemsAreUsageErrors) {
     ScratchFolder folder;
     const std::string db = folder.file("partbase.dat");
     makeDatabase(db);
+    std::ofstream(folder.file("parts.csv")) << "name\n";
     struct Case {
         std::vector<std::string> args;
-        std::string_view message;
+        std::string message;
     };
     const Case cases[] = {
         {{"export", "--format", "xml", db}, "неизвестный формат «xml»"},
         {{"export", "--format", "inventree", db}, "для inventree нужна папка"},
         {{"export", folder.file("missing.dat")}, "не удалось прочитать базу"},
         {{"export", "-o", folder.file("no/such/folder/x.csv"), db}, "не удалось записать"},
+        {{"export", "--format", "inventree", "-o", folder.file("parts.csv"), db},
+         "partbase export: ошибка: для inventree нужна папка, а «" + folder.file("parts.csv") + "» — файл\n"},
     };
     for (const Case& c : cases) {
         const CliRun r = runPartbase(c.args);
         EXPECT_EQ(r.code, cliExit::badUsage) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
+    EXPECT_EQ(readFile(folder.file("parts.csv")), "name\n");
 }
 
 // "-o partbase.dat" for the database is an easy slip; it must not cost the inventory.
@@ -171,8 +179,12 @@ TEST(ImportCommand, MoreThan9999RecordsAreRefused) {
     for (int i = 0; i < 9998; ++i) file += "R" + std::to_string(i) + ",1\n";
     const CliRun r = runPartbase({"import", "-", db}, file);
     EXPECT_EQ(r.code, cliExit::badUsage);
-    EXPECT_NE(r.err.find("в базе стало бы 10000 записей, а помещается 9999"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("не изменена"), std::string::npos) << r.err;
+    // Two records and 9997 rows fill the table; the row on line 9999 finds no room.
+    EXPECT_EQ(r.err,
+              "partbase import: ошибка: стандартный ввод:9999: в базе стало бы больше 9999 записей, а помещается "
+              "9999; дальше файл не читался\n"
+              "partbase import: ошибка: найдено ошибок: 1; база «" +
+                  db + "» не изменена\n");
     EXPECT_EQ(readFile(db), before);
     file.resize(file.rfind("R9997"));
     EXPECT_EQ(runPartbase({"import", "-", db}, file).code, 0);
@@ -201,6 +213,41 @@ TEST(ImportCommand, AMissingFileOrAFolderIsUnreadableInput) {
     EXPECT_EQ(directory.code, cliExit::badUsage);
     EXPECT_NE(directory.err.find("это папка"), std::string::npos) << directory.err;
     EXPECT_EQ(folder.entries(), std::vector<std::string>{});
+}
+
+// A pipe nobody writes to, a device without end and a file beyond the bound are
+// refused, naming the file and why, before a read that could block or fill the memory.
+TEST(ImportCommand, AnInputThatIsNoRegularFileOrTooLargeIsRefusedUnread) {
+    ScratchFolder folder;
+    const std::string db = folder.file("partbase.dat");
+    makeDatabase(db);
+    const std::string before = readFile(db);
+    const std::string pipe = folder.file("pipe.csv");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string huge = folder.file("huge.csv");
+    std::ofstream(huge) << "name\n";
+    ASSERT_EQ(::truncate(huge.c_str(), static_cast<off_t>(maxInputBytes) + 1), 0);
+    const std::string notRegular =
+        ": не обычный файл, а канал, устройство или сокет: читаются только обычные файлы, а поток подайте на "
+        "стандартный ввод (-)\n";
+    const std::string tooLarge = ": больше предела в 64 МиБ: такие большие файлы не читаются\n";
+    struct Case {
+        std::string file;
+        std::string input;
+        std::string message;
+    };
+    const Case cases[] = {
+        {pipe, "", pipe + notRegular},
+        {"/dev/zero", "", "/dev/zero" + notRegular},
+        {huge, "", huge + tooLarge},
+        {"-", std::string(maxInputBytes + 1, 'x'), "стандартный ввод" + tooLarge},
+    };
+    for (const Case& c : cases) {
+        const CliRun r = runPartbase({"import", c.file, db}, c.input);
+        EXPECT_EQ(r.code, cliExit::badUsage) << c.file;
+        EXPECT_EQ(r.err, "partbase import: ошибка: " + c.message);
+        EXPECT_EQ(readFile(db), before) << c.file;
+    }
 }
 
 }  // namespace

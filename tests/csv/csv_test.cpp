@@ -84,6 +84,58 @@ TEST(CsvReader, FaultsNameTheirLine) {
     }
 }
 
+// Rows go to the reader as they end; once it has seen enough, nothing after is
+// read, not even a fault further on.
+TEST(CsvReader, RowsGoToTheReaderAsTheyEndAndItMayStop) {
+    std::string text = "name\n";
+    for (int i = 0; i < 100000; ++i) text += "R" + std::to_string(i) + "\n";
+    text += "R\"x\n";
+    std::vector<CsvRow> seen;
+    const CsvReading stopped = readCsvRows(text, 0, [&](CsvRow& row) {
+        seen.push_back(row);
+        return seen.size() < 3;
+    });
+    EXPECT_TRUE(stopped.ok());
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[2].line, 3);
+    EXPECT_EQ(seen[2].fields, Fields{"R1"});
+    int rows = 0;
+    const CsvReading whole = readCsvRows(text, 0, [&](CsvRow&) { return ++rows > 0; });
+    EXPECT_EQ(whole.fault, CsvFault::strayQuote);
+    EXPECT_EQ(whole.faultLine, 100002);
+    EXPECT_EQ(rows, 100001);
+}
+
+// A row of more fields than a spreadsheet has columns would cost memory without
+// bound (a file of nothing but commas): it is a fault of its line.
+TEST(CsvReader, ARowOfTooManyFieldsIsAFault) {
+    const std::string full = "a\n" + std::string(maxCsvFields - 1, ',') + "\nb\n";
+    const CsvTable fits = readCsv(full, ',');
+    ASSERT_TRUE(fits.ok());
+    EXPECT_EQ(fits.rows.at(1).fields.size(), maxCsvFields);
+    const CsvTable over = readCsv("a\n" + std::string(maxCsvFields, ',') + "\nb\n", ',');
+    EXPECT_EQ(over.fault, CsvFault::tooManyFields);
+    EXPECT_EQ(over.faultLine, 2);
+    EXPECT_EQ(csvFaultMessage(over.fault), "в строке больше 16384 полей");
+}
+
+// UTF-16 reads as nothing sensible: it is told by its byte order mark or by the
+// zero bytes between a header's letters, and said so.
+TEST(CsvReader, Utf16IsAFault) {
+    using namespace std::string_view_literals;
+    for (const std::string_view text :
+         {"\xFF\xFEn\0a\0m\0e\0\n\0"sv, "\xFE\xFF\0n\0a\0m\0e\0\n"sv, "n\0a\0m\0e\0\n\0"sv, "\0n\0a\0m\0e\0\n"sv}) {
+        const CsvTable table = readCsv(text);
+        EXPECT_EQ(table.fault, CsvFault::utf16) << table.rows.size();
+        EXPECT_EQ(table.faultLine, 1);
+    }
+    for (const std::string_view text : {"name\n"sv, "\xEF\xBB\xBFname\n"sv, "a\n"sv, "\xD0\xB8\xD0\xBC\n"sv})
+        EXPECT_TRUE(readCsv(text).ok()) << text;
+    EXPECT_EQ(csvFaultMessage(CsvFault::utf16),
+              "файл в кодировке UTF-16; сохраните его в UTF-8 (в Excel: «CSV UTF-8», в LibreOffice: кодировка "
+              "«Юникод (UTF-8)»)");
+}
+
 TEST(CsvWriter, QuotesOnlyWhereNeeded) {
     struct Case {
         std::string_view field;

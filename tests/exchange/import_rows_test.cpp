@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "csv/csv_reader.h"
 #include "text/cp866_literal.h"
 
 namespace {
 
 constexpr std::array<std::uint8_t, 4> defaultStamp{46, 8, 1, 2};
+const PartTable noRecords;
 
 TEST(ImportRows, AFileSavedByASpreadsheetReads) {
     // Byte order mark, semicolons, CRLF, columns reordered, derived and unknown columns,
@@ -20,7 +22,7 @@ TEST(ImportRows, AFileSavedByASpreadsheetReads) {
         "\"Б;2\";0 (0x0004);;\"Кон\r\nденсатор\";;0;'-5в;2026-12-25 10:00;;\r\n"
         ";;;;;;;;;\r\n"
         "C;;;Без даты;;;;;;\r\n";
-    const ImportedRows rows = readImportRows(file, ImportFormat::lossless, defaultStamp);
+    const ImportedRows rows = readImportRows(file, ImportFormat::lossless, defaultStamp, noRecords);
     ASSERT_TRUE(rows.problems.empty()) << rows.problems.front().what;
     ASSERT_EQ(rows.records.size(), 3u);
     const PartRecord& a = rows.records[0];
@@ -53,6 +55,10 @@ struct ProblemCase {
 TEST(ImportRows, EveryProblemIsNamedWithItsLineColumnAndValue) {
     const std::string hugeFile = "name,comment\nR," + std::string(100000, 'x') + "\n";
     const std::string hugeShown = std::string(59, 'x') + "…";
+    const std::string utf16WithMark("\xFF\xFEn\0a\0m\0e\0\r\0\n\0R\0\r\0\n\0", 18);
+    const std::string utf16WithoutMark = utf16WithMark.substr(2);
+    const std::string paddedHeader = "name," + std::string(100000, ' ') + "quantity\nR,x\n";
+    const std::string utf16Message = csvFaultMessage(CsvFault::utf16);
     const ProblemCase cases[] = {
         {"name\nab\xFF"
          "c\n",
@@ -74,9 +80,14 @@ TEST(ImportRows, EveryProblemIsNamedWithItsLineColumnAndValue) {
         {"", 1, "", 0, "", "файл пуст: нет строки с названиями столбцов"},
         {"name\n\"open\n", 2, "", 0, "", "файл кончается внутри поля в кавычках"},
         {"name\nR\"x\n", 2, "", 0, "", "кавычка внутри поля без кавычек или после закрывающей"},
+        // UTF-16 with and without its byte order mark, not a file without a name column.
+        {utf16WithMark, 1, "", 0, "", utf16Message},
+        {utf16WithoutMark, 1, "", 0, "", utf16Message},
+        // A column is named as the header has it, without the blanks around it.
+        {paddedHeader, 2, "quantity", 2, "x", "количество не целое число от 0 до 65535"},
     };
     for (const ProblemCase& c : cases) {
-        const ImportedRows rows = readImportRows(c.file, ImportFormat::lossless, defaultStamp);
+        const ImportedRows rows = readImportRows(c.file, ImportFormat::lossless, defaultStamp, noRecords);
         ASSERT_EQ(rows.problems.size(), 1u) << c.file;
         const ImportProblem& p = rows.problems.front();
         EXPECT_EQ(p.line, c.line) << c.file;
@@ -89,7 +100,7 @@ TEST(ImportRows, EveryProblemIsNamedWithItsLineColumnAndValue) {
 
 TEST(ImportRows, AllProblemsOfAFileAreReportedInFileOrder) {
     const ImportedRows rows =
-        readImportRows("name,quantity,marked\nR,x,1\nok,1,0\n€,1,7\n", ImportFormat::lossless, defaultStamp);
+        readImportRows("name,quantity,marked\nR,x,1\nok,1,0\n€,1,7\n", ImportFormat::lossless, defaultStamp, noRecords);
     ASSERT_EQ(rows.problems.size(), 3u);
     EXPECT_EQ(rows.problems[0].line, 2);
     EXPECT_EQ(rows.problems[1].line, 4);
@@ -104,7 +115,7 @@ TEST(ImportRows, PartDbsOwnExportReads) {
         "partLots.0.storage_location.name;tags;eda_info.value\n"
         "7;Резистор 10к МЛТ;10к;Резистор;\"Проверен\n\nИзменено: 2026-12-24 09:00\";МЛТ;5.0;Ящик 1;smd,marked;10k\n"
         "8;BC547;;Transistors;very important notes;;10;Room 2;NPN;\n";
-    const ImportedRows rows = readImportRows(file, ImportFormat::partDb, defaultStamp);
+    const ImportedRows rows = readImportRows(file, ImportFormat::partDb, defaultStamp, noRecords);
     ASSERT_TRUE(rows.problems.empty()) << rows.problems.front().what;
     ASSERT_EQ(rows.records.size(), 2u);
     const PartRecord& a = rows.records[0];
@@ -124,7 +135,8 @@ TEST(ImportRows, PartDbsOwnExportReads) {
 }
 
 TEST(ImportRows, PartDbAmountsMustBeWholeNumbers) {
-    const ImportedRows rows = readImportRows("name;quantity\nWire;0.5\n", ImportFormat::partDb, defaultStamp);
+    const ImportedRows rows =
+        readImportRows("name;quantity\nWire;0.5\n", ImportFormat::partDb, defaultStamp, noRecords);
     ASSERT_EQ(rows.problems.size(), 1u);
     EXPECT_EQ(rows.problems[0].column, "quantity");
     EXPECT_EQ(rows.problems[0].value, "0.5");

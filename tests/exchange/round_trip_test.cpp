@@ -55,7 +55,8 @@ void expectSameText(const ShortString<N>& back, const ShortString<N>& original, 
 TEST(LosslessRoundTrip, EveryByteOfEveryFieldComesBack) {
     for (const unsigned seed : {1u, 2u, 3u, 4u}) {
         const auto table = randomTable(500, seed, false);
-        const ImportedRows rows = readImportRows(exportLosslessCsv(*table), ImportFormat::lossless, noStamp);
+        const ImportedRows rows =
+            readImportRows(exportLosslessCsv(*table), ImportFormat::lossless, noStamp, PartTable());
         ASSERT_TRUE(rows.problems.empty()) << rows.problems.front().what << " line " << rows.problems.front().line;
         ASSERT_EQ(rows.records.size(), static_cast<std::size_t>(table->count()));
         for (int i = 0; i < table->count(); ++i) {
@@ -79,7 +80,7 @@ TEST(LosslessRoundTrip, ATableWithZeroTailsComesBackByteIdentical) {
         PartRecord& r = table->at(i);
         r.name.storeCleared(std::string(r.name.view()));
     }
-    const ImportedRows rows = readImportRows(exportLosslessCsv(*table), ImportFormat::lossless, noStamp);
+    const ImportedRows rows = readImportRows(exportLosslessCsv(*table), ImportFormat::lossless, noStamp, PartTable());
     ASSERT_TRUE(rows.problems.empty());
     ASSERT_EQ(rows.records.size(), 300u);
     for (int i = 0; i < table->count(); ++i)
@@ -88,20 +89,20 @@ TEST(LosslessRoundTrip, ATableWithZeroTailsComesBackByteIdentical) {
 
 TEST(ImportAdding, RowsAlreadyPresentAreSkippedWhateverTheTails) {
     auto table = randomTable(50, 11, false);
-    const ImportedRows rows = readImportRows(exportLosslessCsv(*table), ImportFormat::lossless, noStamp);
-    ImportCounts counts;
-    std::vector<bool> toAdd = recordsToAdd(*table, rows.records, counts);
-    EXPECT_EQ(counts.added, 0);
-    EXPECT_EQ(counts.present, 50);
+    const std::string file = exportLosslessCsv(*table);
+    const ImportedRows again = readImportRows(file, ImportFormat::lossless, noStamp, *table);
+    EXPECT_TRUE(again.problems.empty());
+    EXPECT_EQ(again.records.size(), 0u);
+    EXPECT_EQ(again.present, 50);
 
     // Into a new database everything is added, duplicates within the file included.
     auto fresh = std::make_unique<PartTable>();
-    std::vector<PartRecord> twice = rows.records;
-    twice.push_back(rows.records.front());
-    toAdd = recordsToAdd(*fresh, twice, counts);
-    EXPECT_EQ(counts.added, 51);
-    addRecords(*fresh, twice, toAdd, false);
-    ASSERT_EQ(fresh->count(), 51);
+    const std::string twice = file + file.substr(file.find('\n') + 1);
+    const ImportedRows rows = readImportRows(twice, ImportFormat::lossless, noStamp, *fresh);
+    EXPECT_EQ(rows.records.size(), 100u);
+    EXPECT_EQ(rows.present, 0);
+    addRecords(*fresh, rows.records, false);
+    ASSERT_EQ(fresh->count(), 100);
     EXPECT_EQ(fresh->at(50).name.view(), table->at(0).name.view());
     EXPECT_EQ(fresh->at(7).flags(), table->at(7).flags());  // marks as the rows give them
 }
@@ -112,15 +113,43 @@ TEST(ImportAdding, MarkNewMarksExactlyTheAddedRecords) {
     PartRecord newcomer;
     newcomer.name.storeCleared("Новый"_cp866);
     newcomer.setFlags(0x0004);
-    const std::vector<PartRecord> records{table->at(2), newcomer};
-    ImportCounts counts;
-    const std::vector<bool> toAdd = recordsToAdd(*table, records, counts);
-    EXPECT_EQ(counts.added, 1);
-    EXPECT_EQ(counts.present, 1);
-    addRecords(*table, records, toAdd, true);
+    auto file = std::make_unique<PartTable>();
+    file->append(table->at(2));
+    file->append(newcomer);
+    const ImportedRows rows = readImportRows(exportLosslessCsv(*file), ImportFormat::lossless, noStamp, *table);
+    EXPECT_EQ(rows.records.size(), 1u);
+    EXPECT_EQ(rows.present, 1);
+    addRecords(*table, rows.records, true);
     ASSERT_EQ(table->count(), 5);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(table->at(i).flags(), 0x8000) << i;  // other bits kept
     EXPECT_EQ(table->at(4).flags(), 0x0005);
+}
+
+// Reading stops at the first row the table has no room for: whatever follows,
+// however long, is not read, and rows already present never take room.
+TEST(ImportAdding, ReadingStopsWhereTheTableIsFull) {
+    auto table = randomTable(9990, 3, true);
+    std::string file = exportLosslessCsv(*table);
+    std::size_t newRow9 = 0;
+    for (int i = 0; i < 12; ++i) {
+        if (i == 9) newRow9 = file.size();
+        file += "Новый " + std::to_string(i) + ",,,1,,,2026-12-25 10:00,0\r\n";
+    }
+    file += "R\"x\r\n";  // a fault that the stopped reading never meets
+    const ImportedRows rows = readImportRows(file, ImportFormat::lossless, noStamp, *table);
+    EXPECT_TRUE(rows.problems.empty()) << rows.problems.front().what;
+    EXPECT_EQ(rows.present, 9990);
+    EXPECT_EQ(rows.records.size(), 9u);
+    EXPECT_EQ(rows.lineBeyondRoom, 1 + 9990 + 10);
+
+    // With room for every row, the whole file is read and the fault is found.
+    file.resize(newRow9);
+    file += "R\"x\r\n";
+    const ImportedRows fits = readImportRows(file, ImportFormat::lossless, noStamp, *table);
+    EXPECT_EQ(fits.lineBeyondRoom, 0);
+    EXPECT_EQ(fits.records.size(), 9u);
+    ASSERT_EQ(fits.problems.size(), 1u);
+    EXPECT_EQ(fits.problems[0].line, 1 + 9990 + 9 + 1);
 }
 
 TEST(PartDbRoundTrip, NameNominalBrandBoxCommentStampAndMarkComeBack) {
@@ -131,7 +160,7 @@ TEST(PartDbRoundTrip, NameNominalBrandBoxCommentStampAndMarkComeBack) {
             {{"Транзистор"_cp866, "б/у"_cp866, "", "\"красные\""_cp866, "Ящик 2"_cp866}, 65535, false},
         },
         {46, 9, 24, 12});
-    const ImportedRows back = readImportRows(exportPartDbCsv(*table), ImportFormat::partDb, noStamp);
+    const ImportedRows back = readImportRows(exportPartDbCsv(*table), ImportFormat::partDb, noStamp, PartTable());
     ASSERT_TRUE(back.problems.empty()) << back.problems.front().what;
     ASSERT_EQ(back.records.size(), 3u);
     for (int i = 0; i < 3; ++i)

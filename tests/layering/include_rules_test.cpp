@@ -31,8 +31,9 @@ const std::map<std::string, std::vector<std::string>, std::less<>> AllowedInclud
       "platform/clock.h"}},
     {"csv", {"text"}},
     {"exchange", {"csv", "db", "text"}},
-    {"bom", {"csv", "db", "order", "text"}},
-    {"cli", {"exchange", "bom", "csv", "db", "order", "text"}},
+    {"input", {"db"}},
+    {"bom", {"csv", "input", "db", "order", "text"}},
+    {"cli", {"exchange", "bom", "csv", "input", "db", "order", "text"}},
 };
 
 // Why folder may not include header ("" when it may).
