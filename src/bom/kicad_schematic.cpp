@@ -149,8 +149,10 @@ bool walkSheet(const std::string& file, const std::string& sheetPath, const std:
             if (name.empty()) return walk.fail(file, item.line, "у вложенного листа не указан файл");
             std::filesystem::path child = folder / std::string(name);
             // Sheet files are named from the folder of the sheet that places them; a name
-            // that only resolves from the current folder is taken from there.
-            if (!std::filesystem::exists(child) && std::filesystem::exists(std::string(name)))
+            // that only resolves from the current folder is taken from there. A name the
+            // file system refuses (too long, a loop of links) is left to the reading to report.
+            std::error_code refused;
+            if (!std::filesystem::exists(child, refused) && std::filesystem::exists(std::string(name), refused))
                 child = std::string(name);
             const std::string uuid(item.childValue("uuid"));
             if (!walkSheet(child.string(), sheetPath + "/" + uuid, oldPath + "/" + uuid, rootUuid, depth + 1, walk)) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -99,6 +101,31 @@ TEST(KicadSchematic, UnreadableFilesNameTheFileAndTheFault) {
     const BomReadResult board = readKicadSchematic(folder.file("other.kicad_sch"));
     EXPECT_FALSE(board.ok);
     EXPECT_NE(board.error.find("kicad_sch"), std::string::npos) << board.error;
+}
+
+// A sheet file name the file system refuses (too long, a loop of links) is a sheet
+// that cannot be read, named like any other; nothing is thrown.
+TEST(KicadSchematic, SheetNamesTheFileSystemRefusesAreUnreadableSheets) {
+    ScratchFolder folder;
+    std::filesystem::create_symlink("loop_b.kicad_sch", folder.file("loop_a.kicad_sch"));
+    std::filesystem::create_symlink("loop_a.kicad_sch", folder.file("loop_b.kicad_sch"));
+    const struct {
+        std::string sheetFile;
+        int systemError;
+    } cases[] = {
+        {std::string(310, 'x') + ".kicad_sch", ENAMETOOLONG},
+        {"loop_a.kicad_sch", ELOOP},
+        {std::string(300, 'y') + "/" + std::string(300, 'z') + ".kicad_sch", ENAMETOOLONG},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(folder.file("root.kicad_sch"))
+            << "(kicad_sch (uuid \"r\") (sheet (uuid \"s\") (property \"Sheetfile\" \"" << c.sheetFile << "\")))";
+        BomReadResult result;
+        ASSERT_NO_THROW(result = readKicadSchematic(folder.file("root.kicad_sch"))) << c.systemError;
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.errorFile, folder.file(c.sheetFile));
+        EXPECT_EQ(result.systemError, c.systemError);
+    }
 }
 
 TEST(Sexpr, StringsLoseTheirQuotesAndEscapes) {
