@@ -176,7 +176,7 @@ std::unique_ptr<CLI::App> bomOptions(BomOptions& options) {
     app->add_option("BOM_FILE", options.bomFile, "перечень элементов")->required()->type_name("ФАЙЛ");
     app->add_option("DATABASE", options.database, "файл базы (по умолчанию partbase.dat)")->type_name("БАЗА");
     app->add_option("--boards", options.boards, "число плат (по умолчанию 1)")
-        ->check(CLI::Range(1L, maxBoards))
+        ->transform(decimalRange(1, maxBoards))
         ->option_text("N");
     app->add_option("--csv", options.csvFile, "записать список покупок в CSV (- : стандартный вывод)")
         ->option_text("FILE");

@@ -195,6 +195,27 @@ TEST_F(BomCommandTest, UnreadableInputIsNamedWithWhatIsMissing) {
     }
 }
 
+// The number of boards is decimal whatever it starts with; CLI11 alone would read 010
+// as octal and 0x10 as hex, and --take would take the wrong amount.
+TEST_F(BomCommandTest, BoardsAreCountedInDecimal) {
+    for (const auto& [boards, said] :
+         {std::pair{"010", "плат: 10."}, {"0002", "плат: 2."}, {"100000", "плат: 100000."}}) {
+        const CliRun result = run({"--boards", boards, bomFixture("amplifier.kicad_sch"), database()});
+        EXPECT_EQ(result.code, 1) << boards << result.err;
+        EXPECT_NE(result.out.find(said), std::string::npos) << boards << result.out;
+    }
+    for (const std::string boards : {"0x10", "0X10", "0o10", "0b10", "+5", "-1", " 5", "5 ", "1e3", "0", "100001",
+                                     "99999999999999999999999", ""}) {
+        const CliRun result = run({"--boards", boards, bomFixture("amplifier.kicad_sch"), database()});
+        EXPECT_EQ(result.code, 2) << boards;
+        EXPECT_EQ(result.out, "") << boards;
+        EXPECT_EQ(result.err.substr(0, result.err.find('\n')),
+                  "partbase bom: ошибка: недопустимое значение параметра --boards: «" + boards +
+                      "» — нужно целое число от 1 до 100000")
+            << boards;
+    }
+}
+
 TEST_F(BomCommandTest, ShoppingListOnStandardOutputOrInAFile) {
     const std::string list =
         "Обозначения,Номинал,Тип,Корпус,Нужно,Купить,Состояние\r\n"
