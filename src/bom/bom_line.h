@@ -17,10 +17,11 @@ struct BomLine {
 struct BomReadResult {
     bool ok = false;
     std::vector<BomLine> lines;
-    std::string error;      // what is missing or wrong, in Russian
-    std::string errorFile;  // the file it is about (a sheet of a schematic, too)
-    int errorLine = 0;      // 0 when the whole file is meant
-    int systemError = 0;    // errno when the file could not be read at all
+    std::vector<std::string> files;  // what was read: the bill's file, then a schematic's other sheets
+    std::string error;               // what is missing or wrong, in Russian
+    std::string errorFile;           // the file it is about (a sheet of a schematic, too)
+    int errorLine = 0;               // 0 when the whole file is meant
+    int systemError = 0;             // errno when the file could not be read at all
 };
 
 // The whole of the file at path into text; false with why not in failure.

@@ -66,6 +66,7 @@ struct Walk {
             fail(path, 1, "не схема KiCad: нет заголовка kicad_sch");
             return nullptr;
         }
+        result.files.push_back(path);
         auto node = std::make_unique<SexprNode>(std::move(parsed.root));
         return files.emplace(path, std::move(node)).first->second.get();
     }

@@ -201,8 +201,6 @@ int runBom(const std::vector<std::string>& args, CliIo& io) {
     const auto app = bomOptions(options);
     if (const std::optional<int> code = parseOptions(*app, args, io)) return *code;
 
-    if (!outputSparesDatabase(options.csvFile, options.database, name, io)) return cliExit::badUsage;
-
     const std::optional<BomReadResult> read = readBom(options.bomFile, io);
     if (!read) return cliExit::badUsage;
     const BomReadResult& bom = *read;
@@ -212,6 +210,10 @@ int runBom(const std::vector<std::string>& args, CliIo& io) {
         reportProblem(io, name, message);
         return cliExit::badUsage;
     }
+    std::vector<CommandInput> inputs;
+    for (const std::string& file : bom.files) inputs.push_back({file, inputs.empty() ? "сам перечень" : "лист схемы"});
+    inputs.push_back({options.database, "сама база"});
+    if (!outputSparesInputs(options.csvFile, inputs, name, io)) return cliExit::badUsage;
 
     const bool writes = options.mark || options.take;
     std::optional<CommandDatabase> opened = openCommandDatabase(options.database, {.write = writes}, name, io);

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -261,6 +262,42 @@ TEST_F(BomCommandTest, AShoppingListOverTheDatabaseIsRefused) {
     EXPECT_EQ(result.code, 2);
     EXPECT_EQ(result.err, "partbase bom: ошибка: «" + database() + "» — это сама база; выведите в другой файл\n");
     EXPECT_EQ(readFile(database()), original_);
+}
+
+// No input is written over: not the bill, not a sheet of the schematic, not the
+// database, also under another name (a link) for it.
+TEST_F(BomCommandTest, AShoppingListOverAnyInputIsRefused) {
+    for (const std::string name : {"kicad.csv", "stereo.kicad_sch", "channel.kicad_sch"}) {
+        std::filesystem::copy_file(bomFixture(name), folder_.file(name));
+    }
+    std::filesystem::create_symlink(folder_.file("kicad.csv"), folder_.file("bill-link.csv"));
+    std::filesystem::create_symlink(database(), folder_.file("db-link.dat"));
+    std::filesystem::create_hard_link(folder_.file("channel.kicad_sch"), folder_.file("sheet-link.csv"));
+    const struct {
+        std::string bill;
+        std::string output;
+        std::string what;
+    } cases[] = {
+        {folder_.file("kicad.csv"), folder_.file("kicad.csv"), "сам перечень"},
+        {folder_.file("kicad.csv"), folder_.file("bill-link.csv"), "сам перечень"},
+        {folder_.file("bill-link.csv"), folder_.file("kicad.csv"), "сам перечень"},
+        {folder_.file("stereo.kicad_sch"), folder_.file("stereo.kicad_sch"), "сам перечень"},
+        {folder_.file("stereo.kicad_sch"), folder_.file("channel.kicad_sch"), "лист схемы"},
+        {folder_.file("stereo.kicad_sch"), folder_.file("sheet-link.csv"), "лист схемы"},
+        {folder_.file("kicad.csv"), folder_.file("db-link.dat"), "сама база"},
+    };
+    for (const auto& c : cases) {
+        const std::string before = readFile(c.output);
+        for (const std::string option : {"--mark", "--boards=1"}) {
+            const CliRun result = run({option, "--csv", c.output, c.bill, database()});
+            EXPECT_EQ(result.code, 2) << c.output;
+            EXPECT_EQ(result.out, "") << c.output;
+            EXPECT_EQ(result.err,
+                      "partbase bom: ошибка: «" + c.output + "» — это " + c.what + "; выведите в другой файл\n");
+            EXPECT_EQ(readFile(c.output), before) << c.output;
+            EXPECT_EQ(readFile(database()), original_) << c.output;
+        }
+    }
 }
 
 TEST_F(BomCommandTest, BillFromStandardInput) {
