@@ -16,6 +16,7 @@
 #include "cli/options.h"
 #include "csv/csv_writer.h"
 #include "db/database_file.h"
+#include "exchange/field_text.h"
 #include "exchange/part_names.h"
 #include "text/utf8_text.h"
 
@@ -128,7 +129,9 @@ std::string summary(const StockCheck& check, long boards) {
            ".";
 }
 
-// The lines to buy for, with the amount.
+// The lines to buy for, with the amount. The bill's cells are formula-escaped as the
+// lossless export writes them: the list is made to be opened in a spreadsheet, and the
+// bill may come from anywhere.
 std::string shoppingList(const std::vector<BomLine>& lines, const StockCheck& check) {
     std::string csv;
     const std::string_view heading[] = {"Обозначения", "Номинал", "Тип", "Корпус", "Нужно", "Купить", "Состояние"};
@@ -138,13 +141,13 @@ std::string shoppingList(const std::vector<BomLine>& lines, const StockCheck& ch
         if (line.status == LineStatus::inStock) continue;
         const std::string need = std::to_string(line.need);
         const std::string buy = std::to_string(line.shortfall);
-        const std::string_view fields[] = {lines[k].references,
-                                           lines[k].value,
-                                           lines[k].partNumber,
-                                           lines[k].footprint,
-                                           need,
-                                           buy,
-                                           line.status == LineStatus::notFound ? "не найдено" : "не хватает"};
+        const std::string fields[] = {formulaEscaped(lines[k].references),
+                                      formulaEscaped(lines[k].value),
+                                      formulaEscaped(lines[k].partNumber),
+                                      formulaEscaped(lines[k].footprint),
+                                      need,
+                                      buy,
+                                      line.status == LineStatus::notFound ? "не найдено" : "не хватает"};
         appendCsvRow(csv, fields, ',');
     }
     return csv;

@@ -233,6 +233,23 @@ TEST_F(BomCommandTest, ShoppingListOnStandardOutputOrInAFile) {
     EXPECT_NE(toFile.out.find("R1-R4"), std::string::npos);
 }
 
+// A bill may come from anywhere, and the shopping list is opened in a spreadsheet: a
+// cell it would run as a formula gets the apostrophe the lossless export writes.
+TEST_F(BomCommandTest, FormulaCellsOfTheBillAreEscapedInTheShoppingList) {
+    const std::string bill =
+        "Reference;Value;MPN;Footprint\n"
+        "=1+1;+5V;-KT1;@SUM(A1)\n"
+        "Q1;'KT2;x;\"=HYPERLINK(\"\"http://x\"\")\"\n"
+        "Q3;2T9;-;plain\n";
+    const CliRun result = run({"--csv", "-", "-", database()}, bill);
+    EXPECT_EQ(result.code, 1) << result.err;
+    EXPECT_EQ(result.out,
+              "Обозначения,Номинал,Тип,Корпус,Нужно,Купить,Состояние\r\n"
+              "'=1+1,'+5V,'-KT1,'@SUM(A1),1,1,не найдено\r\n"
+              "Q1,''KT2,x,\"'=HYPERLINK(\"\"http://x\"\")\",1,1,не найдено\r\n"
+              "Q3,2T9,'-,plain,1,1,не найдено\r\n");
+}
+
 // A quoted cell may hold line breaks (one reference a line); the table keeps one row a
 // line, and shows a malformed byte as the replacement character.
 TEST_F(BomCommandTest, LineBreaksInACellStayInItsRow) {
