@@ -77,7 +77,12 @@ void writeTable(const std::vector<BomLine>& lines, const StockCheck& check, cons
     std::size_t referencesWidth = utf8Length("Обозначения");
     std::size_t valueWidth = utf8Length("Номинал");
     std::size_t boxWidth = utf8Length("Ящик");
+    // Needs and shortfalls run to 14 digits (quantity times boards).
+    std::size_t needWidth = utf8Length("Нужно");
+    std::size_t shortfallWidth = utf8Length("Не хватает");
     for (std::size_t k = 0; k < lines.size(); ++k) {
+        needWidth = std::max(needWidth, std::to_string(check.lines[k].need).size());
+        shortfallWidth = std::max(shortfallWidth, std::to_string(check.lines[k].shortfall).size());
         referencesWidth =
             std::max(referencesWidth, utf8Length(cutUtf8(oneLine(lines[k].references), maxReferencesWidth)));
         valueWidth = std::max(valueWidth, utf8Length(cutUtf8(lineValue(lines[k]), maxValueWidth)));
@@ -88,9 +93,10 @@ void writeTable(const std::vector<BomLine>& lines, const StockCheck& check, cons
     const auto row = [&](std::string references, std::string value, std::string need, std::string shortfall,
                          std::string box, std::string quantity, std::string record) {
         std::string text = padded(std::move(references), referencesWidth) + "  " +
-                           padded(std::move(value), valueWidth) + "  " + padded(std::move(need), 5, true) + "  " +
-                           padded(std::move(shortfall), 10, true) + "  " + padded(std::move(box), boxWidth) + "  " +
-                           padded(std::move(quantity), 5, true) + "  " + std::move(record);
+                           padded(std::move(value), valueWidth) + "  " + padded(std::move(need), needWidth, true) +
+                           "  " + padded(std::move(shortfall), shortfallWidth, true) + "  " +
+                           padded(std::move(box), boxWidth) + "  " + padded(std::move(quantity), 5, true) + "  " +
+                           std::move(record);
         text.erase(text.find_last_not_of(' ') + 1);
         return text;
     };

@@ -69,6 +69,18 @@ TEST_F(BomCommandTest, TableOfLinesRecordsAndShortfallThenTheSummary) {
     EXPECT_EQ(readFile(database()), original_);
 }
 
+// Needs and shortfalls of many digits widen their columns instead of pushing the row on.
+TEST_F(BomCommandTest, WideNeedsKeepTheColumnsAligned) {
+    const CliRun result = run({"--boards", "1000", "-", database()}, "Reference,Value,Qty\nR1,10k,123456\nR2,4k7,3\n");
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.out,
+              "Обозначения  Номинал      Нужно  Не хватает  Ящик   Есть  Запись\n"
+              "R1           10k      123456000   123455920  A1       50  резистор 10к\n"
+              "                                             B2       30  Резистор 10k\n"
+              "R2           4k7           3000        2997  A2        3  резистор МЛТ 4,7к\n"
+              "Строк: 2, плат: 1000. Есть всё: 0, не хватает: 2, не найдено: 0.\n");
+}
+
 TEST_F(BomCommandTest, ColoursTellInStockShortAndMissingOnlyWhereWanted) {
     const CliRun coloured = run({"--boards", "2", bomFixture("kicad_cli.csv"), database()}, "", true);
     EXPECT_NE(coloured.out.find("\x1b[32mC1-C3,C7"), std::string::npos) << coloured.out;
