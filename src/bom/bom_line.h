@@ -5,6 +5,12 @@
 #include <string>
 #include <vector>
 
+// More parts than any board has: the largest boards carry some tens of thousands. A
+// bill of more lines, or a schematic placing more symbols, is refused before it is
+// read further, so a hostile or runaway file cannot take the memory and the time that
+// reading it all would.
+constexpr int maxBomParts = 100000;
+
 struct BomLine {
     std::string references;  // "R1, R2, R5", "C103-C105,C109"; may be empty
     std::string value;       // value or part number, as typed
