@@ -65,6 +65,8 @@ std::string matchingText(std::string_view utf8) {
         std::string_view spelling;
     };
     static constexpr Sign Signs[] = {{"\u00B5", "u"}, {"\u03BC", "u"}, {"\u03A9", "ohm"}, {"\u2126", "ohm"}};
+    Cp866Text whole = utf8ToCp866(utf8);
+    if (whole.ok()) return std::move(whole.bytes);
     // Each malformed sequence becomes one U+FFFD, which the code page lacks too.
     const std::string valid = validUtf8(utf8);
     std::string text;
