@@ -2,6 +2,7 @@
 #include "bom/kicad_schematic.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -11,6 +12,8 @@
 
 #include "bom/sexpr.h"
 #include "support/bom_fixtures.h"
+#include "support/child_process.h"
+#include "support/db_files.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -210,6 +213,37 @@ TEST(KicadSchematic, SheetNamesTheFileSystemRefusesAreUnreadableSheets) {
         EXPECT_EQ(result.errorFile, folder.file(c.sheetFile));
         EXPECT_EQ(result.systemError, c.systemError);
     }
+}
+
+// A sheet in a folder the user may not search: permission bits do not stop root, so
+// there the reading runs as nobody.
+TEST(KicadSchematic, ASheetBehindAFolderTheUserMayNotEnterIsAnUnreadableSheet) {
+    ScratchFolder folder;
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+    std::filesystem::create_directory(folder.file("locked"));
+    std::ofstream(folder.file("locked/sheet.kicad_sch")) << "(kicad_sch (uuid \"l\"))";
+    ASSERT_EQ(::chmod(folder.file("locked").c_str(), 0700), 0);
+    std::ofstream(folder.file("root.kicad_sch"))
+        << "(kicad_sch (uuid \"r\") (sheet (uuid \"s\") (property \"Sheetfile\" \"locked/sheet.kicad_sch\")))";
+    ASSERT_EQ(::chmod(folder.file("root.kicad_sch").c_str(), 0644), 0);
+    const auto verdict = [&] {
+        try {
+            const BomReadResult result = readKicadSchematic(folder.file("root.kicad_sch"));
+            if (result.ok) return 1;
+            if (result.errorFile != folder.file("locked/sheet.kicad_sch")) return 2;
+            return result.systemError == EACCES ? 0 : 3;
+        } catch (...) {
+            return 4;
+        }
+    };
+    if (!runningAsRoot()) {
+        EXPECT_EQ(verdict(), 0);
+        return;
+    }
+    uid_t uid = 0;
+    gid_t gid = 0;
+    if (!nobodyIds(uid, gid)) GTEST_SKIP() << "running as root and no user nobody to read the files as";
+    EXPECT_EQ(exitCodeInChild([&] { return becomeNobody() ? verdict() : 99; }), 0);
 }
 
 // What the reader hands on, as one line per piece: ( and ) with their lines, atoms
