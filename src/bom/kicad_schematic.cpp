@@ -31,7 +31,7 @@ constexpr int maxSheetDepth = 32;
 // otherwise multiply without bound.
 constexpr int maxSheetPlacements = 10000;
 // The text the placed symbols copy into the bill (references, values, footprints) and
-// the sheet paths built on the way: as much as the largest file read.
+// the sheet paths built and compared on the way: as much as the largest file read.
 constexpr std::size_t maxPlacedText = 64u << 20;
 
 struct Instance {
@@ -99,6 +99,12 @@ struct Walk {
     int symbolsPlaced = 0;  // every symbol once per placement of its sheet, power symbols too
     std::size_t placedText = 0;
     BomReadResult result;
+
+    // Counts text the walk copies or compares; false after failing once it is too much.
+    bool spend(std::size_t bytes, const std::string& file, int line) {
+        placedText += bytes;
+        return placedText <= maxPlacedText || fail(file, line, "в схеме слишком много текста на листах");
+    }
 
     bool fail(const std::string& file, int line, std::string error) {
         result.errorFile = file;
@@ -269,8 +275,7 @@ bool walkSheet(const std::string& file, const std::string& sheetPath, const std:
         return walk.fail(file, 0, "листов больше " + std::to_string(maxSheetPlacements));
     }
     const int placement = walk.placements;
-    walk.placedText += sheetPath.size() + oldPath.size();
-    if (walk.placedText > maxPlacedText) return walk.fail(file, 0, "в схеме слишком много текста на листах");
+    if (!walk.spend(sheetPath.size() + oldPath.size(), file, 0)) return false;
     const SchematicFile* sheet = load(file, walk);
     if (sheet == nullptr) return false;
     const std::filesystem::path folder = std::filesystem::path(file).parent_path();
@@ -279,8 +284,13 @@ bool walkSheet(const std::string& file, const std::string& sheetPath, const std:
         if (!item.sheet) {
             if (++walk.symbolsPlaced > maxBomParts) return walk.fail(file, item.line, tooManySymbols());
             if (item.inBom == "no" || item.dnp == "yes") continue;
+            // The instance lookups compare this placement's paths.
+            const std::size_t compared =
+                (item.instances.empty() ? 0 : sheetPath.size()) +
+                (root.oldInstances.empty() ? 0 : 2 * (oldPath.size() + item.uuid.size()) + root.uuid.size());
+            if (!walk.spend(compared, file, item.line)) return false;
             PlacedPart part{newInstanceReference(item, sheetPath), item.value, item.footprint, -1};
-            if (part.reference.empty()) {
+            if (part.reference.empty() && !root.oldInstances.empty()) {
                 auto old = root.oldInstances.find(oldPath + "/" + item.uuid);
                 if (old == root.oldInstances.end())
                     old = root.oldInstances.find("/" + root.uuid + oldPath + "/" + item.uuid);
@@ -295,9 +305,8 @@ bool walkSheet(const std::string& file, const std::string& sheetPath, const std:
                 part.placement = placement;
             }
             if (part.reference.empty() || part.reference.front() == '#') continue;
-            walk.placedText += part.reference.size() + part.value.size() + part.footprint.size();
-            if (walk.placedText > maxPlacedText)
-                return walk.fail(file, item.line, "в схеме слишком много текста на листах");
+            if (!walk.spend(part.reference.size() + part.value.size() + part.footprint.size(), file, item.line))
+                return false;
             walk.parts.push_back(part);
         } else {
             const std::string& name = item.sheetFile.empty() ? item.oldSheetFile : item.sheetFile;

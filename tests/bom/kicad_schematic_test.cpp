@@ -190,6 +190,30 @@ TEST(KicadSchematic, TheTextPlacementsCopyIsBounded) {
     EXPECT_EQ(fewer.lines[0].quantity, 20);
 }
 
+// So is the text compared: each symbol's instances are looked up by the path of its
+// placement, here one made long by a long sheet uuid.
+TEST(KicadSchematic, TheTextInstanceLookupsCompareIsBounded) {
+    ScratchFolder folder;
+    std::string leaf = "(kicad_sch (uuid \"l\")\n";
+    for (int k = 1; k <= 1000; ++k) {
+        leaf += "(symbol (lib_id \"Device:R\") (property \"Reference\" \"R" + std::to_string(k) +
+                "\") (instances (project \"p\" (path \"/elsewhere\" (reference \"R1\")))))\n";
+    }
+    std::ofstream(folder.file("leaf.kicad_sch")) << leaf << ")";
+    const auto placedUnder = [&](std::size_t uuidLength) {
+        std::ofstream(folder.file("root.kicad_sch"))
+            << "(kicad_sch (uuid \"r\") (sheet (uuid \"" << std::string(uuidLength, 'u')
+            << "\") (property \"Sheetfile\" \"leaf.kicad_sch\")))";
+        return readKicadSchematic(folder.file("root.kicad_sch"));
+    };
+    const BomReadResult shortPath = placedUnder(36);
+    ASSERT_TRUE(shortPath.ok) << shortPath.error;
+    EXPECT_EQ(shortPath.lines.at(0).quantity, 1000);
+    const BomReadResult longPath = placedUnder(100000);
+    EXPECT_FALSE(longPath.ok);
+    EXPECT_EQ(longPath.error, "в схеме слишком много текста на листах");
+}
+
 // A sheet file name the file system refuses (too long, a loop of links) is a sheet
 // that cannot be read, named like any other; nothing is thrown.
 TEST(KicadSchematic, SheetNamesTheFileSystemRefusesAreUnreadableSheets) {
