@@ -54,7 +54,6 @@ struct SheetItem {
     std::string sheetFile;            // "Sheetfile"
     std::string oldSheetFile;         // "Sheet file", KiCad 6
     std::vector<Instance> instances;  // KiCad 7, sorted by path, in file order within one path
-    std::set<std::string> propertiesSeen;
 };
 
 struct OldInstance {
@@ -118,12 +117,15 @@ std::string tooManySymbols() {
     return "в схеме больше " + std::to_string(maxBomParts) + " символов: столько деталей нет ни на одной плате";
 }
 
+constexpr const char* notASchematic = "не схема KiCad: нет заголовка kicad_sch";
+
 // Reads the sheet file's text into file; false after walk.fail.
 bool readSheetFile(const std::string& path, std::string_view text, SchematicFile& file, Walk& walk) {
     std::vector<Frame> frames;
     SheetItem item;
-    std::string pendingReference;  // of the KiCad 7 instance path being read
-    OldInstance pendingOld;        // of the KiCad 6 instance path being read
+    std::set<std::string> propertiesSeen;  // of item
+    std::string pendingReference;          // of the KiCad 7 instance path being read
+    OldInstance pendingOld;                // of the KiCad 6 instance path being read
     bool header = false;
     std::string refusal;
     int refusalLine = 0;
@@ -149,10 +151,11 @@ bool readSheetFile(const std::string& path, std::string_view text, SchematicFile
         if (frames.size() >= 2) frame.firstOfHead = frames[frames.size() - 2].childHeads.insert(frame.head).second;
         if (frames.size() == 1) {
             header = frame.head == "kicad_sch";
-            if (!header) return refuse("не схема KiCad: нет заголовка kicad_sch", 1);
+            if (!header) return refuse(notASchematic, 1);
         }
         if (frames.size() == 2 && (frame.head == "symbol" || frame.head == "sheet")) {
             item = SheetItem{};
+            propertiesSeen.clear();
             item.sheet = frame.head == "sheet";
             item.line = frame.line;
         }
@@ -170,14 +173,12 @@ bool readSheetFile(const std::string& path, std::string_view text, SchematicFile
                 if (++walk.entriesRead > maxBomParts) return refuse(tooManySymbols(), frame.line);
                 std::stable_sort(item.instances.begin(), item.instances.end(),
                                  [](const Instance& a, const Instance& b) { return a.path < b.path; });
-                item.propertiesSeen.clear();
                 file.items.push_back(std::move(item));
             }
             if (frame.head == "sheet") {
                 if (++walk.sheetsRead > maxSheetPlacements) {
                     return refuse("листов больше " + std::to_string(maxSheetPlacements), frame.line);
                 }
-                item.propertiesSeen.clear();
                 file.items.push_back(std::move(item));
             }
             return true;
@@ -188,7 +189,7 @@ bool readSheetFile(const std::string& path, std::string_view text, SchematicFile
             if (first && frame.head == "uuid") item.uuid = value;
             if (first && frame.head == "in_bom") item.inBom = value;
             if (first && frame.head == "dnp") item.dnp = value;
-            if (frame.head == "property" && frame.items >= 3 && item.propertiesSeen.insert(frame.item1).second) {
+            if (frame.head == "property" && frame.items >= 3 && propertiesSeen.insert(frame.item1).second) {
                 if (frame.item1 == "Value") item.value = frame.item2;
                 if (frame.item1 == "Footprint") item.footprint = frame.item2;
                 if (frame.item1 == "Reference") item.reference = frame.item2;
@@ -218,7 +219,7 @@ bool readSheetFile(const std::string& path, std::string_view text, SchematicFile
     const SexprHandlers handlers{
         [&](int line) {
             if (!frames.empty() && frames.back().items++ == 0 && frames.size() == 1) {
-                return refuse("не схема KiCad: нет заголовка kicad_sch", 1);
+                return refuse(notASchematic, 1);
             }
             frames.push_back(Frame{});
             frames.back().line = line;
@@ -236,7 +237,7 @@ bool readSheetFile(const std::string& path, std::string_view text, SchematicFile
             return true;
         },
         [&] {
-            if (frames.size() == 1 && !header) return refuse("не схема KiCad: нет заголовка kicad_sch", 1);
+            if (frames.size() == 1 && !header) return refuse(notASchematic, 1);
             const bool goOn = closed(frames.back());
             frames.pop_back();
             return goOn;
