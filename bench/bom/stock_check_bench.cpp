@@ -1,4 +1,4 @@
-// A bill of 500 lines against a full table of 9999 records: the CSV read and the
+// Bills of 500 lines against a full table of 9999 records: the CSV read and the
 // stock check, as partbase bom does them (the table and the files aside).
 #include <benchmark/benchmark.h>
 
@@ -51,6 +51,19 @@ void billAgainstFullTable(benchmark::State& state) {
     state.counters["found"] = static_cast<double>(check.inStock + check.shortOfStock);
 }
 
+// Values of malformed UTF-8 as long as matching reads: each faulty character costs its
+// own blank, not another pass over the text.
+void faultyTextsAgainstFullTable(benchmark::State& state) {
+    const std::unique_ptr<PartTable> table = makeRandomParts(1987);
+    std::string bill = "Reference,Value\n";
+    for (int k = 0; k < 500; ++k) bill += "R" + std::to_string(k + 1) + "," + std::string(510, '\xFF') + "\n";
+    for (auto _ : state) {
+        const StockCheck check = checkStock(readBomCsv(bill, "bench.csv").lines, *table, 1);
+        benchmark::DoNotOptimize(check.notFound);
+    }
+}
+
 }  // namespace
 
 BENCHMARK(billAgainstFullTable)->Unit(benchmark::kMillisecond);
+BENCHMARK(faultyTextsAgainstFullTable)->Unit(benchmark::kMillisecond);

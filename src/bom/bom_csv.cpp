@@ -125,12 +125,57 @@ bool notPopulated(const std::string& dnp) {
     return !dnp.empty() && dnp != "0" && dnp != "no" && dnp != "No" && dnp != "NO" && dnp != "нет";
 }
 
+// A table this many cells large is no bill of one board: 16 columns a line on average
+// for the most lines a bill may have.
+constexpr long maxBomCells = 16L * maxBomParts;
+
+// Counts the rows and cells of text as the CSV reader will find them (delimiters and
+// line ends outside quotes), so that a bill too large is refused before it is read
+// into a table. false with the refusal in result, at the line where the row past a
+// limit starts.
+bool withinLimits(std::string_view text, char delimiter, BomReadResult& result) {
+    long rows = 0;
+    long cells = 0;
+    int line = 1;
+    bool quoted = false;
+    bool rowOpen = false;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const char c = text[k];
+        if (!quoted && (c == '\r' || c == '\n')) {
+            rowOpen = false;
+        } else {
+            if (!rowOpen) {
+                rowOpen = true;
+                ++cells;
+                if (++rows > maxBomParts) {
+                    result.error = "в перечне больше " + std::to_string(maxBomParts) +
+                                   " строк: столько деталей нет ни на одной плате";
+                    result.errorLine = line;
+                    return false;
+                }
+            }
+            if (!quoted && c == delimiter) ++cells;
+            if (cells > maxBomCells) {
+                result.error = "в перечне больше " + std::to_string(maxBomCells) +
+                               " ячеек: такой таблицы не бывает в перечне одной платы";
+                result.errorLine = line;
+                return false;
+            }
+            if (c == '"') quoted = !quoted;
+        }
+        if (c == '\n' || (c == '\r' && (k + 1 == text.size() || text[k + 1] != '\n'))) ++line;
+    }
+    return true;
+}
+
 }  // namespace
 
 BomReadResult readBomCsv(std::string_view text, const std::string& fileName) {
     BomReadResult result;
     result.errorFile = fileName;
-    const CsvTable table = readCsv(text);
+    const char delimiter = detectDelimiter(text);
+    if (!withinLimits(text, delimiter, result)) return result;
+    const CsvTable table = readCsv(text, delimiter);
     if (!table.ok()) {
         result.error = csvFaultMessage(table.fault);
         result.errorLine = table.faultLine;
@@ -152,6 +197,7 @@ BomReadResult readBomCsv(std::string_view text, const std::string& fileName) {
     }
 
     const bool hasQuantity = index[static_cast<std::size_t>(Column::quantity)] >= 0;
+    result.lines.reserve(table.rows.size() - heading - 1);
     for (std::size_t k = heading + 1; k < table.rows.size(); ++k) {
         const CsvRow& row = table.rows[k];
         BomLine line{field(row, index, Column::references),

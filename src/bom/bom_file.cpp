@@ -19,7 +19,9 @@ BomReadResult readBomFile(const std::string& path) {
     std::string text;
     if (!readWholeFile(path, text, result)) return result;
     if (looksLikeSchematic(text)) return readKicadSchematic(path);
-    return readBomCsv(text, path);
+    result = readBomCsv(text, path);
+    result.files = {path};
+    return result;
 }
 
 BomReadResult readBomText(std::string_view text, const std::string& name) {

@@ -5,6 +5,12 @@
 #include <string>
 #include <vector>
 
+// More parts than any board has: the largest boards carry some tens of thousands. A
+// bill of more lines, or a schematic placing more symbols, is refused before it is
+// read further, so a hostile or runaway file cannot take the memory and the time that
+// reading it all would.
+constexpr int maxBomParts = 100000;
+
 struct BomLine {
     std::string references;  // "R1, R2, R5", "C103-C105,C109"; may be empty
     std::string value;       // value or part number, as typed
@@ -17,10 +23,11 @@ struct BomLine {
 struct BomReadResult {
     bool ok = false;
     std::vector<BomLine> lines;
-    std::string error;      // what is missing or wrong, in Russian
-    std::string errorFile;  // the file it is about (a sheet of a schematic, too)
-    int errorLine = 0;      // 0 when the whole file is meant
-    int systemError = 0;    // errno when the file could not be read at all
+    std::vector<std::string> files;  // what was read: the bill's file, then a schematic's other sheets
+    std::string error;               // what is missing or wrong, in Russian
+    std::string errorFile;           // the file it is about (a sheet of a schematic, too)
+    int errorLine = 0;               // 0 when the whole file is meant
+    int systemError = 0;             // errno when the file could not be read at all
 };
 
 // The whole of the file at path into text; false with why not in failure.

@@ -69,6 +69,12 @@ struct Spelling {
     std::string letters;   // prefix and unit, folded
 };
 
+// A point or comma and a digit at s[k]: the number before it goes on (1.2.3k, 4k7.5),
+// so what it began is no value.
+bool numberGoesOn(std::string_view s, std::size_t k) {
+    return k + 1 < s.size() && (s[k] == '.' || s[k] == ',') && isDigit(s[k + 1]);
+}
+
 // The leading value: a number, the letters after it (a blank between them allowed),
 // and for the R/K/M code the digits after the letter, which stands for the point.
 // false when the text does not begin with one, or it is glued to more text.
@@ -88,6 +94,7 @@ bool leadingSpelling(std::string_view s, Spelling& out) {
         }
         ++k;
     }
+    if (numberGoesOn(s, k)) return false;
     if (!out.mantissa.empty()) {
         std::size_t after = k;
         while (after < s.size() && s[after] == ' ') ++after;
@@ -104,6 +111,7 @@ bool leadingSpelling(std::string_view s, Spelling& out) {
         out.mantissa += '.';
         out.mantissa.append(s.substr(k, digits));
         k += digits;
+        if (numberGoesOn(s, k)) return false;
     }
     if (out.mantissa.empty()) return false;
     return k == s.size() || (!isLetter(s[k]) && !isDigit(s[k]));

@@ -1,31 +1,27 @@
 // S-expressions as KiCad writes them: lists in parentheses of symbols, numbers and
-// double-quoted strings (with backslash escapes). Atoms keep their text; a string
-// loses its quotes and escapes.
+// double-quoted strings (with backslash escapes). The reader builds no tree: it hands
+// each list's opening, each atom and each closing to its caller as it meets them, so
+// reading a large file costs no more memory than what the caller keeps of it. An atom
+// keeps its text; a string loses its quotes and escapes.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
-struct SexprNode {
-    bool list = false;
-    std::string atom;
-    std::vector<SexprNode> items;
-    int line = 0;
-
-    // The leading atom of a list ("symbol" of (symbol ...)); empty for an atom.
-    std::string_view head() const;
-    // The first item list of this list whose head is name; nullptr when none.
-    const SexprNode* child(std::string_view name) const;
-    // The atom after the head of the child list name: "R1" of (reference "R1").
-    std::string_view childValue(std::string_view name) const;
+// Each returns false to stop the reading there.
+struct SexprHandlers {
+    std::function<bool(int line)> open;
+    std::function<bool(std::string_view atom, int line)> atom;  // the text lives until the next call
+    std::function<bool()> close;
 };
 
-struct SexprParse {
-    bool ok = false;
-    SexprNode root;     // the first top-level list
-    std::string error;  // what is wrong, in Russian
-    int line = 0;       // where
+struct SexprReading {
+    bool ok = false;       // the first top-level list was read to its end
+    bool stopped = false;  // a handler stopped it
+    std::string error;     // what is wrong, in Russian
+    int line = 0;          // where
 };
 
-SexprParse parseSexpr(std::string_view text);
+// Reads the first top-level list of text.
+SexprReading readSexpr(std::string_view text, const SexprHandlers& handlers);

@@ -55,6 +55,7 @@ std::vector<RecordKey> recordKeys(const PartTable& table) {
 
 // The code page 866 form of a text of the bill: µ and Ω spelt as the value reading
 // knows them, any other character the code page lacks (or a broken one) a blank.
+// Character by character, so a text full of faults costs no more than a clean one.
 std::string matchingText(std::string_view utf8) {
     // Matching reads no more than a field of the record holds; a longer text is cut,
     // so a hostile file's huge field costs no more than a short one.
@@ -64,20 +65,26 @@ std::string matchingText(std::string_view utf8) {
         std::string_view spelling;
     };
     static constexpr Sign Signs[] = {{"\u00B5", "u"}, {"\u03BC", "u"}, {"\u03A9", "ohm"}, {"\u2126", "ohm"}};
-    std::string text(utf8);
-    for (const Sign& sign : Signs) {
-        for (std::size_t at = text.find(sign.utf8); at != std::string::npos; at = text.find(sign.utf8, at)) {
-            text.replace(at, sign.utf8.size(), sign.spelling);
+    Cp866Text whole = utf8ToCp866(utf8);
+    if (whole.ok()) return std::move(whole.bytes);
+    // Each malformed sequence becomes one U+FFFD, which the code page lacks too.
+    const std::string valid = validUtf8(utf8);
+    std::string text;
+    for (std::size_t at = 0; at < valid.size();) {
+        std::size_t end = at + 1;
+        while (end < valid.size() && isUtf8Continuation(valid[end])) ++end;
+        const std::string_view character = std::string_view(valid).substr(at, end - at);
+        at = end;
+        const Sign* sign = std::find_if(std::begin(Signs), std::end(Signs),
+                                        [&](const Sign& candidate) { return candidate.utf8 == character; });
+        if (sign != std::end(Signs)) {
+            text += sign->spelling;
+            continue;
         }
+        const Cp866Text converted = utf8ToCp866(character);
+        text += converted.ok() ? converted.bytes : " ";
     }
-    for (;;) {
-        Cp866Text converted = utf8ToCp866(text);
-        if (converted.ok()) return std::move(converted.bytes);
-        // Blank out the faulty character: a UTF-8 lead byte and its continuation bytes.
-        std::size_t end = converted.offset + 1;
-        while (end < text.size() && isUtf8Continuation(text[end])) ++end;
-        text.replace(converted.offset, end - converted.offset, " ");
-    }
+    return text;
 }
 
 bool hasLetterAndDigit(std::string_view folded) {
@@ -183,6 +190,7 @@ StockCheck checkStock(const std::vector<BomLine>& lines, const PartTable& table,
     for (int k = 0; k < table.count(); ++k) left[static_cast<std::size_t>(k)] = table.at(k).quantity();
 
     StockCheck check;
+    check.lines.reserve(lines.size());
     for (const BomLine& line : lines) {
         LineCheck& result = check.lines.emplace_back();
         result.kind = referenceKind(matchingText(firstReference(line.references)));

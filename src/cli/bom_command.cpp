@@ -16,6 +16,7 @@
 #include "cli/options.h"
 #include "csv/csv_writer.h"
 #include "db/database_file.h"
+#include "exchange/field_text.h"
 #include "exchange/part_names.h"
 #include "text/utf8_text.h"
 
@@ -76,7 +77,12 @@ void writeTable(const std::vector<BomLine>& lines, const StockCheck& check, cons
     std::size_t referencesWidth = utf8Length("Обозначения");
     std::size_t valueWidth = utf8Length("Номинал");
     std::size_t boxWidth = utf8Length("Ящик");
+    // Needs and shortfalls run to 14 digits (quantity times boards).
+    std::size_t needWidth = utf8Length("Нужно");
+    std::size_t shortfallWidth = utf8Length("Не хватает");
     for (std::size_t k = 0; k < lines.size(); ++k) {
+        needWidth = std::max(needWidth, std::to_string(check.lines[k].need).size());
+        shortfallWidth = std::max(shortfallWidth, std::to_string(check.lines[k].shortfall).size());
         referencesWidth =
             std::max(referencesWidth, utf8Length(cutUtf8(oneLine(lines[k].references), maxReferencesWidth)));
         valueWidth = std::max(valueWidth, utf8Length(cutUtf8(lineValue(lines[k]), maxValueWidth)));
@@ -87,9 +93,10 @@ void writeTable(const std::vector<BomLine>& lines, const StockCheck& check, cons
     const auto row = [&](std::string references, std::string value, std::string need, std::string shortfall,
                          std::string box, std::string quantity, std::string record) {
         std::string text = padded(std::move(references), referencesWidth) + "  " +
-                           padded(std::move(value), valueWidth) + "  " + padded(std::move(need), 5, true) + "  " +
-                           padded(std::move(shortfall), 10, true) + "  " + padded(std::move(box), boxWidth) + "  " +
-                           padded(std::move(quantity), 5, true) + "  " + std::move(record);
+                           padded(std::move(value), valueWidth) + "  " + padded(std::move(need), needWidth, true) +
+                           "  " + padded(std::move(shortfall), shortfallWidth, true) + "  " +
+                           padded(std::move(box), boxWidth) + "  " + padded(std::move(quantity), 5, true) + "  " +
+                           std::move(record);
         text.erase(text.find_last_not_of(' ') + 1);
         return text;
     };
@@ -128,7 +135,9 @@ std::string summary(const StockCheck& check, long boards) {
            ".";
 }
 
-// The lines to buy for, with the amount.
+// The lines to buy for, with the amount. The bill's cells are formula-escaped as the
+// lossless export writes them: the list is made to be opened in a spreadsheet, and the
+// bill may come from anywhere.
 std::string shoppingList(const std::vector<BomLine>& lines, const StockCheck& check) {
     std::string csv;
     const std::string_view heading[] = {"Обозначения", "Номинал", "Тип", "Корпус", "Нужно", "Купить", "Состояние"};
@@ -138,13 +147,13 @@ std::string shoppingList(const std::vector<BomLine>& lines, const StockCheck& ch
         if (line.status == LineStatus::inStock) continue;
         const std::string need = std::to_string(line.need);
         const std::string buy = std::to_string(line.shortfall);
-        const std::string_view fields[] = {lines[k].references,
-                                           lines[k].value,
-                                           lines[k].partNumber,
-                                           lines[k].footprint,
-                                           need,
-                                           buy,
-                                           line.status == LineStatus::notFound ? "не найдено" : "не хватает"};
+        const std::string fields[] = {formulaEscaped(lines[k].references),
+                                      formulaEscaped(lines[k].value),
+                                      formulaEscaped(lines[k].partNumber),
+                                      formulaEscaped(lines[k].footprint),
+                                      need,
+                                      buy,
+                                      line.status == LineStatus::notFound ? "не найдено" : "не хватает"};
         appendCsvRow(csv, fields, ',');
     }
     return csv;
@@ -176,7 +185,7 @@ std::unique_ptr<CLI::App> bomOptions(BomOptions& options) {
     app->add_option("BOM_FILE", options.bomFile, "перечень элементов")->required()->type_name("ФАЙЛ");
     app->add_option("DATABASE", options.database, "файл базы (по умолчанию partbase.dat)")->type_name("БАЗА");
     app->add_option("--boards", options.boards, "число плат (по умолчанию 1)")
-        ->check(CLI::Range(1L, maxBoards))
+        ->transform(decimalRange(1, maxBoards))
         ->option_text("N");
     app->add_option("--csv", options.csvFile, "записать список покупок в CSV (- : стандартный вывод)")
         ->option_text("FILE");
@@ -201,8 +210,6 @@ int runBom(const std::vector<std::string>& args, CliIo& io) {
     const auto app = bomOptions(options);
     if (const std::optional<int> code = parseOptions(*app, args, io)) return *code;
 
-    if (!outputSparesDatabase(options.csvFile, options.database, name, io)) return cliExit::badUsage;
-
     const std::optional<BomReadResult> read = readBom(options.bomFile, io);
     if (!read) return cliExit::badUsage;
     const BomReadResult& bom = *read;
@@ -212,6 +219,10 @@ int runBom(const std::vector<std::string>& args, CliIo& io) {
         reportProblem(io, name, message);
         return cliExit::badUsage;
     }
+    std::vector<CommandInput> inputs;
+    for (const std::string& file : bom.files) inputs.push_back({file, inputs.empty() ? "сам перечень" : "лист схемы"});
+    inputs.push_back({options.database, "сама база"});
+    if (!outputSparesInputs(options.csvFile, inputs, name, io)) return cliExit::badUsage;
 
     const bool writes = options.mark || options.take;
     std::optional<CommandDatabase> opened = openCommandDatabase(options.database, {.write = writes}, name, io);

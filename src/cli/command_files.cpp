@@ -19,11 +19,16 @@ bool readInput(const std::string& path, std::string& text, std::string_view comm
     return true;
 }
 
-bool outputSparesDatabase(const std::string& path, const std::string& database, std::string_view command, CliIo& io) {
-    std::error_code ignored;
-    if (path.empty() || path == "-" || !std::filesystem::equivalent(path, database, ignored)) return true;
-    reportProblem(io, command, inQuotes(path) + " — это сама база; выведите в другой файл");
-    return false;
+bool outputSparesInputs(const std::string& path, const std::vector<CommandInput>& inputs, std::string_view command,
+                        CliIo& io) {
+    if (path.empty() || path == "-") return true;
+    for (const CommandInput& input : inputs) {
+        std::error_code ignored;
+        if (!std::filesystem::equivalent(path, input.path, ignored)) continue;
+        reportProblem(io, command, inQuotes(path) + " — это " + input.what + "; выведите в другой файл");
+        return false;
+    }
+    return true;
 }
 
 bool standardOutputWritten(std::string_view command, CliIo& io) {

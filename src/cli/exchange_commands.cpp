@@ -59,7 +59,7 @@ int runExport(const std::vector<std::string>& args, CliIo& io) {
         reportProblem(io, "export", "для inventree нужна папка: --output ПАПКА");
         return cliExit::badUsage;
     }
-    if (!outputSparesDatabase(output, database, "export", io)) return cliExit::badUsage;
+    if (!outputSparesInputs(output, {{database, "сама база"}}, "export", io)) return cliExit::badUsage;
     const std::optional<CommandDatabase> opened = openCommandDatabase(database, {}, "export", io);
     if (!opened) return cliExit::badUsage;
     const PartTable& table = *opened->table;

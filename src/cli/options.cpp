@@ -3,6 +3,8 @@
 // extra arguments are collected rather than thrown, so they can be named.
 #include "cli/options.h"
 
+#include <algorithm>
+
 #include "cli/colour.h"
 #include "db/system_error_text.h"
 #include "text/utf8_text.h"
@@ -20,6 +22,25 @@ std::unique_ptr<CLI::App> makeOptions(std::string_view name, std::string_view su
     formatter->label("REQUIRED", "");
     formatter->column_width(28);
     return app;
+}
+
+CLI::Validator decimalRange(long min, long max) {
+    const auto check = [min, max](std::string& text) -> std::string {
+        const std::string refusal =
+            inQuotes(text) + " — нужно целое число от " + std::to_string(min) + " до " + std::to_string(max);
+        const std::size_t significant = std::min(text.find_first_not_of('0'), text.size());
+        const std::string_view digits = std::string_view(text).substr(significant);
+        if (text.empty() || digits.size() > std::to_string(max).size() ||
+            digits.find_first_not_of("0123456789") != std::string_view::npos) {
+            return refusal;
+        }
+        const long value = digits.empty() ? 0 : std::stol(std::string(digits));
+        if (value < min || value > max) return refusal;
+        // What CLI11 converts is the plain number, not the text with its leading zeros.
+        text = std::to_string(value);
+        return {};
+    };
+    return CLI::Validator(check, "");
 }
 
 void reportProblem(CliIo& io, std::string_view name, std::string_view message) {
@@ -45,8 +66,9 @@ std::string usageErrorText(const CLI::ParseError& e) {
         return "не хватает обязательного аргумента " + nameBefore(" is required");
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr && what.find(':') != std::string_view::npos)
         return "у параметра " + nameBefore(":") + " нет значения";
-    if (dynamic_cast<const CLI::ValidationError*>(&e) != nullptr && what.find(':') != std::string_view::npos)
-        return "недопустимое значение параметра " + nameBefore(":");
+    // The validators here are the program's own and say what is wanted in Russian.
+    if (dynamic_cast<const CLI::ValidationError*>(&e) != nullptr && what.find(": ") != std::string_view::npos)
+        return "недопустимое значение параметра " + std::string(what);
     return "неверный вызов (" + std::string(what) + ")";
 }
 

@@ -20,6 +20,11 @@ std::unique_ptr<CLI::App> makeOptions(std::string_view name, std::string_view su
 // error (the message and a pointer to --help went to io.err).
 std::optional<int> parseOptions(CLI::App& app, const std::vector<std::string>& args, CliIo& io);
 
+// For an option that is a whole number from min to max written in decimal, leading
+// zeros allowed: CLI11 alone reads 010 as octal and 0x10 as hex. The refusal names
+// the range.
+CLI::Validator decimalRange(long min, long max);
+
 // "partbase NAME: ошибка: message" with its line end on io.err, the word for the
 // trouble coloured where colour is wanted.
 void reportProblem(CliIo& io, std::string_view name, std::string_view message);

@@ -92,4 +92,42 @@ TEST(BomCsv, UnreadableBillsSayWhatIsMissingAndWhere) {
     EXPECT_NE(schematic.error.find("только из файла"), std::string::npos);
 }
 
+// More rows than any board's bill, or more cells than such a bill's table, are
+// refused at the row that passes the limit, counted as the CSV reader counts rows:
+// a quoted line break or a blank line starts none.
+TEST(BomCsv, BillsLargerThanAnyBoardsAreRefusedWhereTheyPassTheLimit) {
+    const auto bill = [](int rows, const std::string& row) {
+        std::string text = "Reference,Value\n\n";
+        for (int k = 1; k < rows; ++k) text += row;
+        return text;
+    };
+    const std::string twoLineRow = "\"R1,\nR2\",10k\r\n";
+    const BomReadResult largest = readBomCsv(bill(100000, twoLineRow), "bom.csv");
+    ASSERT_TRUE(largest.ok) << largest.error;
+    EXPECT_EQ(largest.lines.size(), 99999u);
+
+    const struct {
+        std::string text;
+        std::string error;
+        int line;
+    } cases[] = {
+        {bill(100001, twoLineRow), "в перечне больше 100000 строк: столько деталей нет ни на одной плате",
+         3 + 2 * 99999},
+        {bill(100001, "R1,10k\n"), "в перечне больше 100000 строк: столько деталей нет ни на одной плате", 3 + 99999},
+        {"Value" + std::string(1600000, ',') + "\n",
+         "в перечне больше 1600000 ячеек: такой таблицы не бывает в перечне одной платы", 1},
+        {"Value,x\n\"a,b\"" + std::string(1599997, ',') + "\n,",
+         "в перечне больше 1600000 ячеек: такой таблицы не бывает в перечне одной платы", 3},
+    };
+    for (const auto& c : cases) {
+        const BomReadResult result = readBomCsv(c.text, "bom.csv");
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_EQ(result.errorFile, "bom.csv");
+        EXPECT_EQ(result.errorLine, c.line);
+    }
+    const BomReadResult widest = readBomCsv("Value" + std::string(1599999, ',') + "\n", "bom.csv");
+    EXPECT_TRUE(widest.ok) << widest.error;
+}
+
 }  // namespace

@@ -121,6 +121,13 @@ const RefusedCase RefusedCases[] = {
     {"1N4148", none},
     {"2N2222", none},
     {"4k7000", R},
+    // A number glued to a second point and more digits is none (1.2.3k is not 1,2 ohm).
+    {"1.2.3k", R},
+    {"1.2.3", R},
+    {"1,2,3k", none},
+    {"1.2,3uF", C},
+    {"4k7.5", R},
+    {"4k7,5", R},
 };
 
 TEST(PartValue, RefusesWhatIsNoValue) {

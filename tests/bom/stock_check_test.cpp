@@ -153,6 +153,25 @@ TEST(StockCheck, HowALineMeetsItsRecords) {
     }
 }
 
+// 1.2.3k is no value: not the 1,2 ohm its first digits spell, nor 1,2k.
+TEST(StockCheck, ANumberThatGoesOnMatchesNoValue) {
+    const std::unique_ptr<PartTable> table =
+        stockedTable({{{.name = "резистор"_cp866, .nominal = "1,2ом"_cp866, .box = "A1"}, 5},
+                      {{.name = "резистор"_cp866, .nominal = "1,2к"_cp866, .box = "A2"}, 5}});
+    const struct {
+        std::string value;
+        std::vector<int> records;
+    } cases[] = {{"1.2", {0}}, {"1.2k", {1}}, {"1.2.3k", {}}, {"1.2.3", {}}, {"1k2.3", {}}};
+    for (const auto& c : cases) {
+        const BomReadResult bom = readBomCsv("Reference,Value\nR1," + c.value + "\n", "bom.csv");
+        ASSERT_TRUE(bom.ok) << c.value;
+        const StockCheck check = checkStock(bom.lines, *table, 1);
+        std::vector<int> records;
+        for (const RecordDraw& draw : check.lines.at(0).records) records.push_back(draw.record);
+        EXPECT_EQ(records, c.records) << c.value;
+    }
+}
+
 TEST(StockCheck, LinesSharingRecordsTakeEachPartOnce) {
     PartTable table;
     fillInventory(table);

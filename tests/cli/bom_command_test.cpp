@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,18 @@ TEST_F(BomCommandTest, TableOfLinesRecordsAndShortfallThenTheSummary) {
               "Q1           2N2222       1           1               не найдено\n"
               "Строк: 5. Есть всё: 4, не хватает: 0, не найдено: 1.\n");
     EXPECT_EQ(readFile(database()), original_);
+}
+
+// Needs and shortfalls of many digits widen their columns instead of pushing the row on.
+TEST_F(BomCommandTest, WideNeedsKeepTheColumnsAligned) {
+    const CliRun result = run({"--boards", "1000", "-", database()}, "Reference,Value,Qty\nR1,10k,123456\nR2,4k7,3\n");
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.out,
+              "Обозначения  Номинал      Нужно  Не хватает  Ящик   Есть  Запись\n"
+              "R1           10k      123456000   123455920  A1       50  резистор 10к\n"
+              "                                             B2       30  Резистор 10k\n"
+              "R2           4k7           3000        2997  A2        3  резистор МЛТ 4,7к\n"
+              "Строк: 2, плат: 1000. Есть всё: 0, не хватает: 2, не найдено: 0.\n");
 }
 
 TEST_F(BomCommandTest, ColoursTellInStockShortAndMissingOnlyWhereWanted) {
@@ -195,6 +208,27 @@ TEST_F(BomCommandTest, UnreadableInputIsNamedWithWhatIsMissing) {
     }
 }
 
+// The number of boards is decimal whatever it starts with; CLI11 alone would read 010
+// as octal and 0x10 as hex, and --take would take the wrong amount.
+TEST_F(BomCommandTest, BoardsAreCountedInDecimal) {
+    for (const auto& [boards, said] :
+         {std::pair{"010", "плат: 10."}, {"0002", "плат: 2."}, {"100000", "плат: 100000."}}) {
+        const CliRun result = run({"--boards", boards, bomFixture("amplifier.kicad_sch"), database()});
+        EXPECT_EQ(result.code, 1) << boards << result.err;
+        EXPECT_NE(result.out.find(said), std::string::npos) << boards << result.out;
+    }
+    for (const std::string boards : {"0x10", "0X10", "0o10", "0b10", "+5", "-1", " 5", "5 ", "1e3", "0", "100001",
+                                     "99999999999999999999999", ""}) {
+        const CliRun result = run({"--boards", boards, bomFixture("amplifier.kicad_sch"), database()});
+        EXPECT_EQ(result.code, 2) << boards;
+        EXPECT_EQ(result.out, "") << boards;
+        EXPECT_EQ(result.err.substr(0, result.err.find('\n')),
+                  "partbase bom: ошибка: недопустимое значение параметра --boards: «" + boards +
+                      "» — нужно целое число от 1 до 100000")
+            << boards;
+    }
+}
+
 TEST_F(BomCommandTest, ShoppingListOnStandardOutputOrInAFile) {
     const std::string list =
         "Обозначения,Номинал,Тип,Корпус,Нужно,Купить,Состояние\r\n"
@@ -209,6 +243,23 @@ TEST_F(BomCommandTest, ShoppingListOnStandardOutputOrInAFile) {
     EXPECT_EQ(toFile.code, 1);
     EXPECT_EQ(readFile(folder_.file("buy.csv")), list);
     EXPECT_NE(toFile.out.find("R1-R4"), std::string::npos);
+}
+
+// A bill may come from anywhere, and the shopping list is opened in a spreadsheet: a
+// cell it would run as a formula gets the apostrophe the lossless export writes.
+TEST_F(BomCommandTest, FormulaCellsOfTheBillAreEscapedInTheShoppingList) {
+    const std::string bill =
+        "Reference;Value;MPN;Footprint\n"
+        "=1+1;+5V;-KT1;@SUM(A1)\n"
+        "Q1;'KT2;x;\"=HYPERLINK(\"\"http://x\"\")\"\n"
+        "Q3;2T9;-;plain\n";
+    const CliRun result = run({"--csv", "-", "-", database()}, bill);
+    EXPECT_EQ(result.code, 1) << result.err;
+    EXPECT_EQ(result.out,
+              "Обозначения,Номинал,Тип,Корпус,Нужно,Купить,Состояние\r\n"
+              "'=1+1,'+5V,'-KT1,'@SUM(A1),1,1,не найдено\r\n"
+              "Q1,''KT2,x,\"'=HYPERLINK(\"\"http://x\"\")\",1,1,не найдено\r\n"
+              "Q3,2T9,'-,plain,1,1,не найдено\r\n");
 }
 
 // A quoted cell may hold line breaks (one reference a line); the table keeps one row a
@@ -240,6 +291,42 @@ TEST_F(BomCommandTest, AShoppingListOverTheDatabaseIsRefused) {
     EXPECT_EQ(result.code, 2);
     EXPECT_EQ(result.err, "partbase bom: ошибка: «" + database() + "» — это сама база; выведите в другой файл\n");
     EXPECT_EQ(readFile(database()), original_);
+}
+
+// No input is written over: not the bill, not a sheet of the schematic, not the
+// database, also under another name (a link) for it.
+TEST_F(BomCommandTest, AShoppingListOverAnyInputIsRefused) {
+    for (const std::string name : {"kicad.csv", "stereo.kicad_sch", "channel.kicad_sch"}) {
+        std::filesystem::copy_file(bomFixture(name), folder_.file(name));
+    }
+    std::filesystem::create_symlink(folder_.file("kicad.csv"), folder_.file("bill-link.csv"));
+    std::filesystem::create_symlink(database(), folder_.file("db-link.dat"));
+    std::filesystem::create_hard_link(folder_.file("channel.kicad_sch"), folder_.file("sheet-link.csv"));
+    const struct {
+        std::string bill;
+        std::string output;
+        std::string what;
+    } cases[] = {
+        {folder_.file("kicad.csv"), folder_.file("kicad.csv"), "сам перечень"},
+        {folder_.file("kicad.csv"), folder_.file("bill-link.csv"), "сам перечень"},
+        {folder_.file("bill-link.csv"), folder_.file("kicad.csv"), "сам перечень"},
+        {folder_.file("stereo.kicad_sch"), folder_.file("stereo.kicad_sch"), "сам перечень"},
+        {folder_.file("stereo.kicad_sch"), folder_.file("channel.kicad_sch"), "лист схемы"},
+        {folder_.file("stereo.kicad_sch"), folder_.file("sheet-link.csv"), "лист схемы"},
+        {folder_.file("kicad.csv"), folder_.file("db-link.dat"), "сама база"},
+    };
+    for (const auto& c : cases) {
+        const std::string before = readFile(c.output);
+        for (const std::string option : {"--mark", "--boards=1"}) {
+            const CliRun result = run({option, "--csv", c.output, c.bill, database()});
+            EXPECT_EQ(result.code, 2) << c.output;
+            EXPECT_EQ(result.out, "") << c.output;
+            EXPECT_EQ(result.err,
+                      "partbase bom: ошибка: «" + c.output + "» — это " + c.what + "; выведите в другой файл\n");
+            EXPECT_EQ(readFile(c.output), before) << c.output;
+            EXPECT_EQ(readFile(database()), original_) << c.output;
+        }
+    }
 }
 
 TEST_F(BomCommandTest, BillFromStandardInput) {
