@@ -126,8 +126,12 @@ TEST(BomCsv, BillsLargerThanAnyBoardsAreRefusedWhereTheyPassTheLimit) {
         EXPECT_EQ(result.errorFile, "bom.csv");
         EXPECT_EQ(result.errorLine, c.line);
     }
-    const BomReadResult widest = readBomCsv("Value" + std::string(1599999, ',') + "\n", "bom.csv");
+    // The most cells a bill may have, in rows no wider than the CSV reader takes.
+    std::string widestBill = "Value" + std::string(15999, ',') + "\n";
+    for (int row = 1; row < 100; ++row) widestBill += "10k" + std::string(15999, ',') + "\n";
+    const BomReadResult widest = readBomCsv(widestBill, "bom.csv");
     EXPECT_TRUE(widest.ok) << widest.error;
+    EXPECT_EQ(widest.lines.size(), 99u);
 }
 
 }  // namespace
