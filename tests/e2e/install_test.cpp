@@ -190,6 +190,13 @@ TEST_F(InstallTest, BothManualPagesRenderCleanAndCoverCommandsOptionsAndKeys) {
         const Answer man = ask(dir, "MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l " + quoted(prefix / page));
         EXPECT_EQ(man.code, 0) << page;
         EXPECT_EQ(man.err, "") << page;
+        const bool inRussian = std::string_view(page).find("/ru/") != std::string_view::npos;
+        if (!inRussian) {
+            // The English page is plain ASCII: a locale that cannot show Russian shows it too.
+            const Answer ascii = ask(dir, "MANWIDTH=80 LC_ALL=C man --warnings -l " + quoted(prefix / page));
+            EXPECT_EQ(ascii.code, 0);
+            EXPECT_EQ(ascii.err, "");
+        }
         const std::string text = collapsedBlanks(man.out);
         EXPECT_NE(text.find("partbase " PARTBASE_PROJECT_VERSION), std::string::npos) << page;
         for (const std::string& command : commands) {
@@ -197,7 +204,6 @@ TEST_F(InstallTest, BothManualPagesRenderCleanAndCoverCommandsOptionsAndKeys) {
             for (const std::string& option : helpOptions(partbase(command + " --help").out))
                 EXPECT_TRUE(hasWord(text, option)) << page << ": " << command << " " << option;
         }
-        const bool inRussian = std::string_view(page).find("/ru/") != std::string_view::npos;
         for (const std::string& key : guideKeys()) {
             if (!inRussian && std::regex_search(key, russian)) continue;  // translated on the English page
             EXPECT_NE(text.find(key), std::string::npos) << page << ": key " << key;
