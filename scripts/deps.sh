@@ -2,6 +2,10 @@
 # build needs are installed. As root it installs what is missing; otherwise it
 # names the command.
 partbase_packages="cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libcli11-dev libcsv-dev libutfcpp-dev screen python3 locales"
+# The tests of the installation also read the manual pages (man, groff) and build
+# the Debian package (dpkg-shlibdeps finds its dependencies, objdump the libraries
+# the program links); ./run does not need them.
+partbase_test_packages="man-db groff-base dpkg-dev binutils"
 # The fuzz targets (scripts/fuzz) also need clang and libFuzzer; ./test does not.
 partbase_fuzz_packages="clang libclang-rt-14-dev"
 # The format check (scripts/check-format) needs clang-format; ./test does not.
@@ -17,11 +21,11 @@ partbase_ensure_packages() {
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     if [ "$(id -u)" -eq 0 ]; then
-        echo "Installing build dependencies: ${missing[*]}" >&2
+        echo "Устанавливаются нужные пакеты: ${missing[*]}" >&2
         DEBIAN_FRONTEND=noninteractive apt-get update -qq >&2 &&
             DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >&2
     else
-        echo "Missing build dependencies. Install them with:" >&2
+        echo "Не хватает пакетов. Установите их командой:" >&2
         echo "  sudo apt-get install ${missing[*]}" >&2
         return 1
     fi

@@ -12,16 +12,18 @@
 #include "cli/command_files.h"
 #include "cli/exchange_commands.h"
 #include "cli/options.h"
+#include "cli/version_command.h"
 
 namespace {
 
 int runHelp(const std::vector<std::string>& args, CliIo& io);
 
-constexpr std::array<Subcommand, 4> Subcommands{{
+constexpr std::array<Subcommand, 5> Subcommands{{
     {"help", "список команд или справка по одной: partbase help КОМАНДА", runHelp},
     {"export", "выгрузить базу в CSV: своя таблица без потерь, Part-DB или InvenTree", runExport},
     {"import", "добавить в базу детали из CSV (своего или выгрузки Part-DB)", runImport},
     {"bom", "перечень элементов платы против запасов: что есть, где лежит, что купить", runBom},
+    {"version", "версия программы и коммит, из которого она собрана", runVersion},
 }};
 
 const Subcommand* findSubcommand(std::string_view name) {
@@ -75,7 +77,9 @@ std::span<const Subcommand> subcommandTable() { return Subcommands; }
 
 int runCli(const std::vector<std::string>& args, CliIo& io) {
     const bool listed = args.empty() || args.front() == "--help" || args.front() == "-h";
-    const Subcommand* s = listed ? findSubcommand("help") : findSubcommand(args.front());
+    // --version is the usual spelling of `version` among command-line programs.
+    const Subcommand* s =
+        listed ? findSubcommand("help") : findSubcommand(args.front() == "--version" ? "version" : args.front());
     if (s == nullptr) {
         io.err << "partbase: " << painted("ошибка", Colour::red, io.errColour) << ": неизвестная команда "
                << inQuotes(args.front()) << "\nСписок команд: partbase help\n";

@@ -24,15 +24,6 @@ std::size_t occurrences(const std::string& text, const std::string& piece) {
     return n;
 }
 
-bool onPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path ? path : "");
-    std::string folder;
-    while (std::getline(folders, folder, ':'))
-        if (!folder.empty() && ::access((folder + "/" + program).c_str(), X_OK) == 0) return true;
-    return false;
-}
-
 TEST_F(ProgramTest, EscInTheQuitQuestionGoesBackAndF2ThenSaves) {
     const ino_t before = databaseInode();
     start();
