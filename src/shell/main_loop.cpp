@@ -100,11 +100,21 @@ bool takeDatabaseLock(ProgramState& state) {
     return attempt.state != LockState::heldByOther;
 }
 
+// Finishes a save that a kill cut short, from its copy, where this program holds
+// the lock; the note says what was done. False while the copy stays: nothing may
+// be written until the user puts it in place or deletes it.
+bool settleInterruptedSave(ProgramState& state) {
+    const InterruptedSave found = finishInterruptedSave(state.databasePath, state.databaseLock);
+    if (found.state != InterruptedSave::State::none) state.statusNote = interruptedSaveNote(found);
+    return found.state != InterruptedSave::State::kept;
+}
+
 void saveTable(ProgramState& state, Devices devices) {
     if (!takeDatabaseLock(state)) {
         state.statusNote = cannotWriteMessage(databaseHeldPhrase());
         return;
     }
+    if (!settleInterruptedSave(state)) return;
     if (changedOnDisk(state.databasePath, state.diskState)) {
         mouseHide(state.mouse, devices.console);
         if (!confirmOverwrite(devices.screen, devices.console)) {
@@ -195,9 +205,18 @@ void startUp(ProgramState& state, Devices devices) {
     mouseReset(state.mouse, devices.console);
     devices.screen.clearScreen();
     state.editor.clipboard.assign("");
-    if (!takeDatabaseLock(state)) state.statusNote = databaseHeldNotice(databaseFileName);
     removeAbandonedFiles(state.databasePath);
-    state.diskState = loadDatabase(state.table, state.databasePath);
+    if (takeDatabaseLock(state)) {
+        settleInterruptedSave(state);
+        state.diskState = loadDatabase(state.table, state.databasePath);
+    } else if (const std::string copyPath = interruptedSaveCopy(state.databasePath); !copyPath.empty()) {
+        // The holder's save was cut short, or is rewriting the file now: the copy is whole.
+        state.statusNote = heldCopyNotice();
+        state.diskState = loadDatabase(state.table, copyPath, LoadAccess::readOnly);
+    } else {
+        state.statusNote = databaseHeldNotice(databaseFileName);
+        state.diskState = loadDatabase(state.table, state.databasePath);
+    }
     noteSaved(state.saveClock, devices.clock.now());
 }
 

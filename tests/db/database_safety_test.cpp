@@ -353,11 +353,15 @@ TEST_F(InPlaceSave, NeverWritesThroughALinkUnderTheCopysName) {
 }
 
 // A second user, nobody, who may write root's file: the save keeps root's owner,
-// group and mode, in a folder nobody may write to or not.
+// group and mode, in a folder nobody may write to or not. Where nobody may make
+// files the backup is kept, nobody's, with the file's mode but for the group, which
+// is not root's and so gets what others may do.
 struct SecondUserCase {
     const char* name;
     mode_t folderMode;
-    int backupError;  // nobody cannot keep a backup owned by root
+    mode_t fileMode;
+    int backupError;
+    mode_t backupMode;  // when kept
 };
 
 TEST(SecondUserSave, KeepsTheOwnerGroupAndMode) {
@@ -366,15 +370,15 @@ TEST(SecondUserSave, KeepsTheOwnerGroupAndMode) {
     gid_t nobodyGroup = 0;
     if (!nobodyIds(nobody, nobodyGroup)) GTEST_SKIP() << "no user nobody on this system";
     const SecondUserCase cases[] = {
-        {"folder nobody may write", 0777, EPERM},
-        {"folder nobody may not write", 0755, EACCES},
+        {"folder nobody may write", 0777, 0676, 0, 0666},
+        {"folder nobody may not write", 0755, 0666, EACCES, 0},
     };
     for (const SecondUserCase& c : cases) {
         ScratchFolder folder;
         const std::string database = folder.file("partbase.dat");
         writeFile(database, bytesOf(imagesFrom(1, 2)));
         ASSERT_EQ(::chown(database.c_str(), 0, 0), 0);
-        ASSERT_EQ(::chmod(database.c_str(), 0666), 0);
+        ASSERT_EQ(::chmod(database.c_str(), c.fileMode), 0);
         ASSERT_EQ(::chmod(folder.path().c_str(), c.folderMode), 0);
         const ino_t inode = lstatOf(database).st_ino;
 
@@ -389,9 +393,17 @@ TEST(SecondUserSave, KeepsTheOwnerGroupAndMode) {
         EXPECT_EQ(after.st_ino, inode) << c.name;
         EXPECT_EQ(after.st_uid, 0u) << c.name;
         EXPECT_EQ(after.st_gid, 0u) << c.name;
-        EXPECT_EQ(after.st_mode & 07777, 0666u) << c.name;
+        EXPECT_EQ(after.st_mode & 07777, c.fileMode) << c.name;
         EXPECT_EQ(readFile(database), bytesOf(imagesFrom(2, 4))) << c.name;
-        EXPECT_EQ(folder.entries(), std::vector<std::string>{"partbase.dat"}) << c.name << ": copy left";
+        if (c.backupError == 0) {
+            const struct stat backup = lstatOf(folder.file("partbase.bak"));
+            EXPECT_EQ(std::make_pair(backup.st_uid, backup.st_gid), std::make_pair(nobody, nobodyGroup)) << c.name;
+            EXPECT_EQ(backup.st_mode & 07777, c.backupMode) << c.name;
+            EXPECT_EQ(readFile(folder.file("partbase.bak")), bytesOf(imagesFrom(1, 2))) << c.name;
+            EXPECT_EQ(folder.entries(), (std::vector<std::string>{"partbase.bak", "partbase.dat"})) << c.name;
+        } else {
+            EXPECT_EQ(folder.entries(), std::vector<std::string>{"partbase.dat"}) << c.name << ": copy left";
+        }
         EXPECT_FALSE(std::filesystem::exists(rewriteCopyPath(database, true))) << c.name;
         // And root, the owner, can still save it.
         ASSERT_TRUE(saveDatabase(tableOf(imagesFrom(3, 1)), database).ok) << c.name;
