@@ -40,6 +40,7 @@ bool noRecordsYet(CommandDatabase& database) {
 // Finishes a save an earlier run left half done, under the lock just taken; false
 // after the refusal went to io.err, the copy kept for the user to choose.
 bool settleInterruptedSave(const CommandDatabase& database, std::string_view command, CliIo& io) {
+    removeAbandonedFiles(database.path);
     const InterruptedSave found = finishInterruptedSave(database.path, database.lock);
     switch (found.state) {
         case InterruptedSave::State::none: return true;
