@@ -124,6 +124,37 @@ TEST_F(InterruptedSaveProgramTest, AtTheStartUnfinishedCopiesAndOnesOfEndedSaves
     quit();
 }
 
+// Nobody may read root's file and its copy but write neither: the program stops as
+// on any file it could not save, and says the copy stays.
+TEST_F(InterruptedSaveProgramTest, AFileTheUserMayNotWriteStopsTheStartNamingTheCopy) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the program as nobody on root's file";
+    uid_t uid = 0;
+    gid_t gid = 0;
+    if (!nobodyIds(uid, gid)) GTEST_SKIP() << "no user nobody on this system";
+    const std::string copyPath = tear(CopyPlace::beside);
+    const std::string torn = readFile(database());
+    ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(database().c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(copyPath.c_str(), 0644), 0);
+    const std::string folderName = dir.string();
+    pty.startFunction(
+        [&] {
+            if (!becomeNobody() || ::chdir(folderName.c_str()) != 0) return 99;
+            ::execl(PARTBASE_BINARY, PARTBASE_BINARY, static_cast<char*>(nullptr));
+            return 98;
+        },
+        environment(), 25, 200);
+    const auto status = pty.waitExit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, ExitStatus::exited(EACCES));
+    EXPECT_TRUE(pty.contains(
+        "partbase.dat: не открывается для чтения и записи: нет прав доступа; осталась копия прерванной записи "
+        "partbase.dat.new"))
+        << pty.screenText();
+    EXPECT_EQ(readFile(database()), torn);
+    EXPECT_EQ(readFile(copyPath), newBytes);
+}
+
 // Nobody may write root's file but not its folder: the copy must go to the
 // temporary folder, which TMPDIR does not name.
 struct OddVariable {
