@@ -187,7 +187,11 @@ protected:
     std::string referenceDatabase = reference.file("partbase.dat");
     ScratchFolder temporary;
     TemporaryFolderVariable variable{temporary.path()};
-    std::string newBytes = reversedRecords(original);
+    std::string newBytes;
+    void SetUp() override {
+        DatabaseAccessTest::SetUp();
+        newBytes = reversedRecords(original);
+    }
 };
 
 // Each command on the torn file does exactly what it does on a database holding
@@ -206,6 +210,8 @@ TEST_F(InterruptedSaveTest, EveryCommandActsOnTheCopysTableAndSaysSo) {
             const std::string copyPath = tearRewrite(database, newBytes, place, temporary.path());
             const std::string torn = readFile(database);
             ASSERT_EQ(torn.size(), original.size()) << "a torn file that loads without a word";
+            ASSERT_NE(torn, newBytes);
+            ASSERT_NE(torn, original);
             const CliRun run = runOn(c, database);
             const std::string command = c.args[0];
             EXPECT_EQ(run.code, expected.code) << where << ": " << run.err;

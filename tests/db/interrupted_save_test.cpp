@@ -166,10 +166,7 @@ TEST_F(TornDatabase, AnUnfinishedCopyGoesAndTheFileStays) {
 // TMPDIR naming nothing, or a file, when nobody saves root's file in a folder only
 // root may write: the copy goes to /tmp and the save succeeds.
 TEST(OddTemporaryFolder, IsTmpAndTheSaveInPlaceGoesThrough) {
-    if (!runningAsRoot()) GTEST_SKIP() << "needs root to save a file as nobody in a folder only root may write";
-    uid_t uid = 0;
-    gid_t gid = 0;
-    if (!nobodyIds(uid, gid)) GTEST_SKIP() << "no user nobody on this system";
+    if (const char* why = cannotBecomeNobody()) GTEST_SKIP() << why;
     ScratchFolder folder;
     const std::string database = folder.file("partbase.dat");
     writeFile(folder.file("a file"), "");

@@ -15,16 +15,6 @@
 
 namespace {
 
-// Esc, then 1: the program ends with 0.
-void quitProgram(PtySession& session) {
-    session.send("\x1b");
-    ASSERT_TRUE(session.waitForText("Хотите закончить работу ? (0/1)")) << session.screenText();
-    session.send("1\r");
-    const auto status = session.waitExit();
-    ASSERT_TRUE(status.has_value());
-    EXPECT_EQ(*status, ExitStatus::exited(0));
-}
-
 // Waits for the note over the status line, if any, then moves down a record and
 // waits for the status line to show the table of records records.
 void waitForTable(PtySession& session, const std::string& note, const std::string& records) {
@@ -127,10 +117,7 @@ TEST_F(InterruptedSaveProgramTest, AtTheStartUnfinishedCopiesAndOnesOfEndedSaves
 // Nobody may read root's file and its copy but write neither: the program stops as
 // on any file it could not save, and says the copy stays.
 TEST_F(InterruptedSaveProgramTest, AFileTheUserMayNotWriteStopsTheStartNamingTheCopy) {
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the program as nobody on root's file";
-    uid_t uid = 0;
-    gid_t gid = 0;
-    if (!nobodyIds(uid, gid)) GTEST_SKIP() << "no user nobody on this system";
+    if (const char* why = cannotBecomeNobody()) GTEST_SKIP() << why;
     const std::string copyPath = tear(CopyPlace::beside);
     const std::string torn = readFile(database());
     ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
@@ -168,10 +155,7 @@ const OddVariable OddVariables[] = {
 };
 
 TEST_F(ProgramTest, AnOddTemporaryFolderNeverEndsTheProgramOrACommand) {
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the program as nobody in a folder only root may write";
-    uid_t uid = 0;
-    gid_t gid = 0;
-    if (!nobodyIds(uid, gid)) GTEST_SKIP() << "no user nobody on this system";
+    if (const char* why = cannotBecomeNobody()) GTEST_SKIP() << why;
     ASSERT_EQ(::chmod(database().c_str(), 0666), 0);
     ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
     const ino_t inode = databaseInode();
