@@ -49,7 +49,8 @@ struct SaveResult {
 };
 
 // Writes every record to a new file beside path and renames it over path (over the
-// target of a symbolic link), the old file kept as backupPathOf(path). Where the
+// target of a symbolic link), the old file kept as backupPathOf(path) (the saver's
+// own where another user's file is rewritten in place). Where the
 // rename would change the file's owner, group or links, or the folder takes no new
 // file, the file is rewritten in place instead, from a complete copy kept at
 // rewriteCopyPath until the rewrite is done. On failure the old file is left as
