@@ -91,18 +91,51 @@ bool noRecordsYet(CommandDatabase& database) {
     return !database.existed;
 }
 
+// Finishes a save an earlier run left half done, under the lock just taken; false
+// after the refusal went to io.err, the copy kept for the user to choose.
+bool settleInterruptedSave(const CommandDatabase& database, std::string_view command, CliIo& io) {
+    removeAbandonedFiles(database.path);
+    const InterruptedSave found = finishInterruptedSave(database.path, database.lock);
+    switch (found.state) {
+        case InterruptedSave::State::none: return true;
+        case InterruptedSave::State::finished:
+            io.err << "partbase " << command << ": база " << inQuotes(database.path)
+                   << " восстановлена: прерванная запись закончена из копии " << inQuotes(found.copyPath) << '\n';
+            return true;
+        case InterruptedSave::State::kept: break;
+    }
+    reportProblem(io, command,
+                  databaseUnchanged(database.path) + ": осталась копия прерванной записи " + inQuotes(found.copyPath) +
+                      " (" + cp866ToUtf8(keptCopyCause(found)) + "); перепишите базу из неё (cp '" + found.copyPath +
+                      "' '" + database.path + "') и удалите копию или удалите копию, чтобы оставить базу как есть");
+    return false;
+}
+
+// The file a reader loads: the copy of an interrupted save in place of the file
+// the save may have torn, which is said on io.err.
+std::string fileToRead(const std::string& path, std::string_view command, CliIo& io) {
+    const std::string copyPath = interruptedSaveCopy(path);
+    if (copyPath.empty()) return path;
+    io.err << "partbase " << command << ": запись базы " << inQuotes(path)
+           << " была прервана, читается её полная копия " << inQuotes(copyPath) << '\n';
+    return copyPath;
+}
+
 }  // namespace
 
 std::optional<CommandDatabase> openCommandDatabase(const std::string& path, DatabaseUse use, std::string_view command,
                                                    CliIo& io) {
     CommandDatabase database{path, std::make_unique<PartTable>(), {}, true};
     if (use.write && refusedForWriting(path, nullptr, command, io)) return std::nullopt;
-    if (use.write && !takeLock(database, command, io)) return std::nullopt;
-    if (use.missingIsEmpty && noRecordsYet(database)) return database;
+    if (use.write && !(takeLock(database, command, io) && settleInterruptedSave(database, command, io))) {
+        return std::nullopt;
+    }
+    const std::string source = use.write ? path : fileToRead(path, command, io);
+    if (use.missingIsEmpty && source == path && noRecordsYet(database)) return database;
     try {
-        loadDatabase(*database.table, path, use.write ? LoadAccess::readWrite : LoadAccess::readOnly);
+        loadDatabase(*database.table, source, use.write ? LoadAccess::readWrite : LoadAccess::readOnly);
     } catch (const RunTimeStop& stop) {
-        reportProblem(io, command, "не удалось прочитать базу " + inQuotes(path) + ": " + cp866ToUtf8(stop.reason));
+        reportProblem(io, command, "не удалось прочитать базу " + inQuotes(source) + ": " + cp866ToUtf8(stop.reason));
         return std::nullopt;
     }
     if (use.write && refusedForWriting(path, database.table.get(), command, io)) return std::nullopt;

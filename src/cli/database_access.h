@@ -1,7 +1,9 @@
 // The database as a subcommand uses it: loaded for reading alone, or for a change
 // under the lock every writer takes and then saved the way the table program's F2
 // saves. Every refusal is reported on io.err naming the database, in Russian; on
-// each of them the file is left as it was.
+// each of them the file is left as it was. A writer first finishes a save that a
+// kill cut short, or refuses while its copy cannot be put in place; a reader reads
+// that copy instead of the file the save may have torn. Both say so on io.err.
 #pragma once
 
 #include <memory>

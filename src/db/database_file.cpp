@@ -16,7 +16,9 @@
 // file's owner and mode, keeps the old file as the backup and renames the new one
 // over the old name. Until the rename the old file is untouched; after it the new
 // file is complete on disk. Where a rename cannot keep the owner, group or links,
-// the file is rewritten in place from a complete copy.
+// the file is rewritten in place from a complete copy, which gets its name only
+// once it is whole: a file under the copy's name is always a complete new version,
+// and the next writer finishes the rewrite from it should a kill cut it short.
 #include "db/database_file.h"
 
 #include <fcntl.h>
@@ -28,13 +30,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <new>
 #include <type_traits>
 #include <vector>
 
 #include "db/file_descriptor.h"
 #include "db/file_path.h"
+#include "db/status_note.h"
 #include "db/system_error_text.h"
 #include "text/cp866_literal.h"
 
@@ -170,17 +172,29 @@ int putInPlace(NewFile& fresh, const std::string& target) {
     return 0;
 }
 
+// Whose a new file is: the replaced file's owner's, or, where that cannot be
+// given (a backup kept by a second user), the saver's.
+enum class Ownership { old, oldOrSaver };
+
 // Gives the new file the owner and mode of the file it replaces (or the default
 // mode of a new file). False when the owner or group could not be given: the
-// rename would then change them.
-bool copyAccess(int fd, const struct stat* old) {
+// rename would then change them. With oldOrSaver the saver keeps the file, in the
+// old file's group where the saver is in it; a file of another group gets the
+// others' permissions for its group too, so that nobody gains access.
+bool copyAccess(int fd, const struct stat* old, Ownership ownership) {
     if (old == nullptr) {
         ::fchmod(fd, defaultFileMode());
         return true;
     }
     struct stat fresh {};
     if (::fstat(fd, &fresh) == 0 && (fresh.st_uid != old->st_uid || fresh.st_gid != old->st_gid)) {
-        if (::fchown(fd, old->st_uid, old->st_gid) != 0) return false;
+        if (::fchown(fd, old->st_uid, old->st_gid) != 0) {
+            if (ownership == Ownership::old) return false;
+            const mode_t others = old->st_mode & 07;
+            const bool sameGroup =
+                fresh.st_gid == old->st_gid || ::fchown(fd, static_cast<uid_t>(-1), old->st_gid) == 0;
+            return ::fchmod(fd, sameGroup ? old->st_mode & 0777 : (old->st_mode & 0707) | (others << 3)) == 0;
+        }
     }
     return ::fchmod(fd, old->st_mode & 07777) == 0;
 }
@@ -213,7 +227,7 @@ struct Replacement {
 // default mode where old is null) and renames it over target; the file replaced
 // stays as backup unless backup is empty.
 Replacement replaceByRename(const std::string& target, const struct stat* old, const Bytes& bytes,
-                            const std::string& backup) {
+                            const std::string& backup, Ownership ownership = Ownership::old) {
     Replacement done;
     auto fail = [&](int error, const char* step) {
         done.error = error;
@@ -224,7 +238,7 @@ Replacement replaceByRename(const std::string& target, const struct stat* old, c
     if (const int error = openNewFile(fresh, folderOf(target), hiddenBeside(target, ".new")); error != 0) {
         return fail(error, "create the new file");
     }
-    if (!copyAccess(fresh.file.get(), old)) {
+    if (!copyAccess(fresh.file.get(), old, ownership)) {
         const int error = errno;
         fresh.discard();
         done.ownerRefused = true;
@@ -246,15 +260,51 @@ Replacement replaceByRename(const std::string& target, const struct stat* old, c
     return done;
 }
 
-// A copy of the new contents, kept under a fixed name while the file is rewritten
-// in place: beside the file, or in the temporary folder when the file's folder
-// takes no new files. Made afresh and locked while in use; -1 with errno.
-int openRewriteCopy(const std::string& target, std::string& path) {
-    path = rewriteCopyPath(target, false);
-    const int beside = openFixedFile(path);
-    if (beside >= 0 || (!cannotMakeFiles(errno) && errno != EROFS)) return beside;
-    path = rewriteCopyPath(target, true);
-    return openFixedFile(path);
+// The whole of an open file from its start; 0 or the errno.
+int readWhole(int fd, Bytes& bytes) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return errno;
+    bytes.resize(static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)));
+    const ReadResult read = readFully(fd, bytes.data(), bytes.size());
+    bytes.resize(read.bytes);
+    return read.error;
+}
+
+constexpr int inspectFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+std::string copyPathFor(const std::string& target, const struct stat& file, bool inTemporaryFolder) {
+    if (!inTemporaryFolder) return target + ".new";
+    return temporaryFolder() + "/partbase-" + std::to_string(file.st_dev) + "-" + std::to_string(file.st_ino) + ".new";
+}
+
+// Where the copy is while it is written, when it cannot be unnamed.
+std::string unfinishedCopyPath(const std::string& copyPath) { return hiddenBeside(copyPath, ""); }
+
+// Writes the complete copy of the new contents and only then gives it its name,
+// beside the file, or in the temporary folder when the file's folder takes no new
+// files. It stays open and locked (flock) until the rewrite is done.
+int writeRewriteCopy(NewFile& copy, std::string& copyPath, const std::string& target, const struct stat& file,
+                     const Bytes& bytes) {
+    for (const bool inTemporaryFolder : {false, true}) {
+        copyPath = copyPathFor(target, file, inTemporaryFolder);
+        // One left by a finished or settled save; one a live save holds stays.
+        removeIfAbandoned(copyPath);
+        struct stat taken {};
+        if (::lstat(copyPath.c_str(), &taken) == 0) return EEXIST;
+        const int error = openNewFile(copy, folderOf(copyPath), unfinishedCopyPath(copyPath));
+        if (error == 0) break;
+        if (inTemporaryFolder || (!cannotMakeFiles(error) && error != EROFS)) return error;
+    }
+    if (const int error = writeAndFlush(copy.file.get(), bytes); error != 0) {
+        copy.discard();
+        return error;
+    }
+    if (const int error = putInPlace(copy, copyPath); error != 0) {
+        copy.discard();
+        return error;
+    }
+    flushFolder(folderOf(copyPath));
+    return 0;
 }
 
 int rewriteFrom(int fd, const Bytes& bytes) {
@@ -264,47 +314,118 @@ int rewriteFrom(int fd, const Bytes& bytes) {
     return ::fsync(fd) == 0 ? 0 : errno;
 }
 
+void removeCopy(const std::string& copyPath) {
+    ::unlink(copyPath.c_str());
+    flushFolder(folderOf(copyPath));
+}
+
 // Rewrites the file itself, which keeps its owner, group, mode and every link.
 // The complete new contents go to a copy first, so that a crash at any moment
-// leaves one whole version: the old file, the copy, or the new file.
+// leaves one whole version: the old file, or the new one in the copy or the file.
 SaveResult saveInPlace(const std::string& target, const struct stat& old, const Bytes& bytes,
                        const std::string& backup) {
-    FileDescriptor file(::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    FileDescriptor file(::open(target.c_str(), O_RDWR | inspectFlags));
     if (!file.isOpen()) return failed(errno, "open the file for rewriting");
     struct stat st {};
     if (::fstat(file.get(), &st) != 0) return failed(errno, "inspect the old file");
     if (!S_ISREG(st.st_mode) || !sameFile(st, old)) return failed(EINVAL, "rewrite the file: not a regular file");
 
-    Bytes oldBytes(static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)));
-    const ReadResult read = readFully(file.get(), oldBytes.data(), oldBytes.size());
-    if (read.error != 0) return failed(read.error, "read the old file");
-    oldBytes.resize(read.bytes);
+    Bytes oldBytes;
+    if (const int error = readWhole(file.get(), oldBytes); error != 0) return failed(error, "read the old file");
     if (bytes.size() > oldBytes.size() &&
         ::fallocate(file.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0 && errno != EOPNOTSUPP) {
         return failed(errno, "make room for the new contents");
     }
 
+    NewFile copy;
     std::string copyPath;
-    FileDescriptor copy(openRewriteCopy(target, copyPath));
-    if (!copy.isOpen()) return failed(errno, "create the copy of the new contents");
-    if (const int error = writeAndFlush(copy.get(), bytes); error != 0) {
-        ::unlink(copyPath.c_str());
+    if (const int error = writeRewriteCopy(copy, copyPath, target, st, bytes); error != 0) {
         return failed(error, "write the copy of the new contents");
     }
-    flushFolder(folderOf(copyPath));
 
     SaveResult result;
     result.backupError = backupNameTaken(backup);
-    if (result.backupError == 0) result.backupError = replaceByRename(backup, &old, oldBytes, "").error;
+    if (result.backupError == 0) {
+        result.backupError = replaceByRename(backup, &old, oldBytes, "", Ownership::oldOrSaver).error;
+    }
     if (const int error = rewriteFrom(file.get(), bytes); error != 0) {
         // Put the old contents back; where even that fails, the copy stays.
-        if (rewriteFrom(file.get(), oldBytes) == 0) ::unlink(copyPath.c_str());
+        if (rewriteFrom(file.get(), oldBytes) == 0) removeCopy(copyPath);
         return failed(error, "rewrite the file");
     }
     if (::fstat(file.get(), &st) == 0) result.written = diskStateOf(st);
-    ::unlink(copyPath.c_str());
-    flushFolder(folderOf(copyPath));
+    removeCopy(copyPath);
     return result;
+}
+
+// The copies a rewrite of target may have left: beside it, and in the temporary folder.
+std::array<std::string, 2> copyPathsOf(const std::string& target, const struct stat& file) {
+    return {copyPathFor(target, file, false), copyPathFor(target, file, true)};
+}
+
+// A complete copy under copyPath, open, with its bytes and the file's.
+struct FoundCopy {
+    FileDescriptor copy{-1};
+    int error = 0;  // why the copy or the file could not be read
+    Bytes bytes;
+    bool sameAsFile = false;
+};
+
+// Only a regular file under the copy's name counts: a save never makes anything
+// else there. False when there is none.
+bool findCopy(FoundCopy& found, const std::string& target, const std::string& copyPath) {
+    struct stat named {};
+    if (::lstat(copyPath.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return false;
+    found.copy = FileDescriptor(::open(copyPath.c_str(), O_RDONLY | inspectFlags));
+    if (!found.copy.isOpen()) {
+        found.error = errno;
+        return errno != ENOENT;
+    }
+    if ((found.error = readWhole(found.copy.get(), found.bytes)) != 0) return true;
+    FileDescriptor file(::open(target.c_str(), O_RDONLY | inspectFlags));
+    Bytes fileBytes;
+    if (!file.isOpen()) {
+        found.error = errno;
+    } else {
+        found.error = readWhole(file.get(), fileBytes);
+    }
+    found.sameAsFile = found.error == 0 && fileBytes == found.bytes;
+    return true;
+}
+
+InterruptedSave finishFromCopy(const std::string& target, const std::string& copyPath) {
+    InterruptedSave outcome{InterruptedSave::State::none, copyPath, 0};
+    auto keep = [&](int error) {
+        outcome.state = InterruptedSave::State::kept;
+        outcome.error = error;
+        return outcome;
+    };
+    FoundCopy found;
+    if (!findCopy(found, target, copyPath)) return outcome;
+    if (found.error != 0) return keep(found.error);
+    if (::flock(found.copy.get(), LOCK_EX | LOCK_NB) != 0) return keep(errno == EWOULDBLOCK ? EBUSY : errno);
+    struct stat held {};
+    struct stat named {};
+    // Removed or replaced since it was opened: whoever did it owns what is there now.
+    if (::fstat(found.copy.get(), &held) != 0 || ::lstat(copyPath.c_str(), &named) != 0 || !sameFile(held, named)) {
+        return outcome;
+    }
+    if (!found.sameAsFile) {
+        FileDescriptor file(::open(target.c_str(), O_RDWR | inspectFlags));
+        if (!file.isOpen()) return keep(errno);
+        if (const int error = rewriteFrom(file.get(), found.bytes); error != 0) return keep(error);
+        outcome.state = InterruptedSave::State::finished;
+    }
+    if (::unlink(copyPath.c_str()) != 0) return keep(errno);
+    flushFolder(folderOf(copyPath));
+    return outcome;
+}
+
+// The file itself behind path and what it is; false when there is no regular file.
+bool databaseFile(const std::string& path, std::string& target, struct stat& file) {
+    target = path;
+    int error = 0;
+    return resolveLinks(target, error) && ::stat(target.c_str(), &file) == 0 && S_ISREG(file.st_mode);
 }
 
 }  // namespace
@@ -372,9 +493,9 @@ std::string backupPathOf(const std::string& path) {
 }
 
 std::string rewriteCopyPath(const std::string& path, bool inTemporaryFolder) {
-    if (!inTemporaryFolder) return path + ".new";
-    const std::string folder = std::filesystem::temp_directory_path().string();
-    return folder + "/partbase-" + std::to_string(::geteuid()) + "-" + baseName(path) + ".new";
+    std::string target;
+    struct stat file {};
+    return databaseFile(path, target, file) ? copyPathFor(target, file, inTemporaryFolder) : std::string();
 }
 
 bool changedOnDisk(const std::string& path, const DiskState& seen) {
@@ -389,8 +510,68 @@ void removeAbandonedFiles(const std::string& path) {
     std::string target = path;
     int error = 0;
     if (!resolveLinks(target, error)) return;
+    // The first is also where the copy of a rewrite beside it is written.
     removeIfAbandoned(hiddenBeside(target, ".new"));
     removeIfAbandoned(hiddenBeside(backupPathOf(target), ".new"));
+    struct stat file {};
+    if (::stat(target.c_str(), &file) == 0) removeIfAbandoned(unfinishedCopyPath(copyPathFor(target, file, true)));
+}
+
+InterruptedSave finishInterruptedSave(const std::string& path, const DatabaseLock& lock) {
+    std::string target;
+    struct stat file {};
+    if (!databaseFile(path, target, file)) return {};
+    if (!lock.held()) {
+        const std::string copyPath = interruptedSaveCopy(path);
+        if (copyPath.empty()) return {};
+        return InterruptedSave{InterruptedSave::State::kept, copyPath, ENOLCK};
+    }
+    InterruptedSave outcome;
+    for (const std::string& copyPath : copyPathsOf(target, file)) {
+        const InterruptedSave found = finishFromCopy(target, copyPath);
+        if (found.state == InterruptedSave::State::kept) return found;
+        if (found.state == InterruptedSave::State::finished) outcome = found;
+    }
+    return outcome;
+}
+
+std::string interruptedSaveCopy(const std::string& path) {
+    std::string target;
+    struct stat file {};
+    if (!databaseFile(path, target, file)) return {};
+    for (const std::string& copyPath : copyPathsOf(target, file)) {
+        FoundCopy found;
+        // One that cannot be read is named all the same: the reader says why.
+        if (findCopy(found, target, copyPath) && !found.sameAsFile) return copyPath;
+    }
+    return {};
+}
+
+std::string keptCopyCause(const InterruptedSave& found) {
+    switch (found.error) {
+        case EBUSY: return std::string("её пишет другая программа"_cp866);
+        case ENOLCK: return std::string("нет замка базы"_cp866);
+        default: return systemErrorPhrase(found.error);
+    }
+}
+
+std::string interruptedSaveNote(const InterruptedSave& found) {
+    switch (found.state) {
+        case InterruptedSave::State::none: break;
+        case InterruptedSave::State::finished:
+            return std::string("Прерванная запись закончена: "_cp866) + databaseFileName +
+                   std::string(" переписан из копии"_cp866);
+        case InterruptedSave::State::kept: {
+            const std::string head("Осталась копия прерванной записи ("_cp866);
+            const std::string tail("): F2 не запишет"_cp866);
+            return head + keptCopyCause(found).substr(0, statusNoteWidth - head.size() - tail.size()) + tail;
+        }
+    }
+    return {};
+}
+
+std::string heldCopyNotice() {
+    return databaseFileName + std::string(" занят, показана копия прерванной записи: F2 не запишет"_cp866);
 }
 
 SaveResult saveDatabase(const PartTable& table, const std::string& path) {

@@ -2,7 +2,8 @@
 // program on a missing or damaged file, or one that is not a regular file
 // (RunTimeStop); saving never loses the old file: the table goes to a new file in
 // the same folder, which replaces the old one only once it is whole on disk, and
-// the old one stays as the backup (partbase.bak for partbase.dat).
+// the old one stays as the backup (partbase.bak for partbase.dat). A rewrite in
+// place that a kill cut short is finished by the next writer from its copy.
 #pragma once
 
 #include <sys/types.h>
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "db/database_lock.h"
 #include "db/part_table.h"
 #include "db/run_time_stop.h"
 
@@ -47,25 +49,64 @@ struct SaveResult {
 };
 
 // Writes every record to a new file beside path and renames it over path (over the
-// target of a symbolic link), the old file kept as backupPathOf(path). Where the
+// target of a symbolic link), the old file kept as backupPathOf(path) (the saver's
+// own where another user's file is rewritten in place). Where the
 // rename would change the file's owner, group or links, or the folder takes no new
 // file, the file is rewritten in place instead, from a complete copy kept at
 // rewriteCopyPath until the rewrite is done. On failure the old file is left as
-// it was. Only regular files are ever replaced.
+// it was, or, where even putting it back failed, the copy stays for
+// finishInterruptedSave. Only regular files are ever replaced. The caller holds the
+// database lock and has called finishInterruptedSave: a copy still under the
+// copy's name is taken for one already dealt with and replaced.
 SaveResult saveDatabase(const PartTable& table, const std::string& path);
 
 // The backup beside path: its name with the extension .bak in place of its own
 // (partbase.dat -> partbase.bak; old.bak -> old.bak.bak).
 std::string backupPathOf(const std::string& path);
 
-// Where a rewrite in place keeps the copy of the new contents: path with .new
-// added, or, when its folder takes no new files, partbase-UID-NAME.new in the
-// system's temporary folder.
+// Where a rewrite in place keeps the copy of the new contents: the file's path
+// (links followed) with .new added, or, when its folder takes no new files,
+// partbase-DEVICE-INODE.new in temporaryFolder(), named by the file's device and
+// inode, which the rewrite keeps, so that it belongs to this one file whatever its
+// name. The copy gets this name only once it is complete and flushed; until then
+// it has no name, or this one with a dot before it. Empty when the file is not there.
 std::string rewriteCopyPath(const std::string& path, bool inTemporaryFolder);
 
-// Removes the half-written file a save that was killed may have left beside path;
-// never one that a live save is writing.
+// Removes the half-written files a save that was killed may have left beside path
+// or in the temporary folder; never one that a live save is writing.
 void removeAbandonedFiles(const std::string& path);
+
+// What the next writer found of a rewrite in place that did not end: a kill or a
+// failure after its copy was complete.
+struct InterruptedSave {
+    enum class State {
+        none,      // no such copy; one whose save had ended was removed
+        finished,  // the file was rewritten from the copy, and the copy removed
+        kept,      // the copy stays, for the user to put in place or delete; nothing may write the file meanwhile
+    };
+    State state = State::none;
+    std::string copyPath;
+    int error = 0;  // kept: why; EBUSY while a live save holds the copy, ENOLCK without the lock
+};
+
+// Finishes an interrupted rewrite of the file at path from its copy: the file is
+// rewritten from the copy where the two differ, then the copy removed. It acts
+// only while lock (the database's) is held and never on a copy a live save holds.
+InterruptedSave finishInterruptedSave(const std::string& path, const DatabaseLock& lock);
+
+// For a reader, who never writes: the copy of an interrupted rewrite of path, to
+// be read in place of the file, which may be torn; empty when there is none or it
+// holds what the file holds.
+std::string interruptedSaveCopy(const std::string& path);
+
+// Why a copy was kept, in code page 866 ("нет прав доступа").
+std::string keptCopyCause(const InterruptedSave& found);
+
+// The status-line note on an interrupted save finished or kept (code page 866, at
+// most statusNoteWidth characters); empty for none.
+std::string interruptedSaveNote(const InterruptedSave& found);
+// The note of a program that shows the copy because another one holds the file.
+std::string heldCopyNotice();
 
 // The status-line message for a failed save, in code page 866, at most
 // statusNoteWidth characters: "Не удалось записать partbase.dat: " and the cause.

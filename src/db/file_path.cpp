@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 
 namespace {
 
@@ -30,6 +31,13 @@ std::string baseName(const std::string& path) {
 
 std::string hiddenBeside(const std::string& path, const char* suffix) {
     return folderPrefix(path) + "." + baseName(path) + suffix;
+}
+
+std::string temporaryFolder() {
+    const char* named = std::getenv("TMPDIR");
+    struct stat st {};
+    if (named != nullptr && *named != '\0' && ::stat(named, &st) == 0 && S_ISDIR(st.st_mode)) return named;
+    return "/tmp";
 }
 
 bool resolveLinks(std::string& path, int& error) {

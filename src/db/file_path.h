@@ -18,6 +18,11 @@ std::string baseName(const std::string& path);
 // (partbase.dat, ".lock" -> .partbase.dat.lock).
 std::string hiddenBeside(const std::string& path, const char* suffix);
 
+// The system's folder for temporary files: $TMPDIR where it names a folder,
+// otherwise /tmp. A variable naming nothing (a folder since removed, a file) must
+// not keep a save from finding room, and every run looks in the same place.
+std::string temporaryFolder();
+
 // Whether two stats describe one file (device and inode).
 inline bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;

@@ -100,11 +100,21 @@ bool takeDatabaseLock(ProgramState& state) {
     return attempt.state != LockState::heldByOther;
 }
 
+// Finishes a save that a kill cut short, from its copy, where this program holds
+// the lock; the note says what was done. Kept, the copy stays: nothing may be
+// written until the user puts it in place or deletes it.
+InterruptedSave settleInterruptedSave(ProgramState& state) {
+    const InterruptedSave found = finishInterruptedSave(state.databasePath, state.databaseLock);
+    if (found.state != InterruptedSave::State::none) state.statusNote = interruptedSaveNote(found);
+    return found;
+}
+
 void saveTable(ProgramState& state, Devices devices) {
     if (!takeDatabaseLock(state)) {
         state.statusNote = cannotWriteMessage(databaseHeldPhrase());
         return;
     }
+    if (settleInterruptedSave(state).state == InterruptedSave::State::kept) return;
     if (changedOnDisk(state.databasePath, state.diskState)) {
         mouseHide(state.mouse, devices.console);
         if (!confirmOverwrite(devices.screen, devices.console)) {
@@ -197,9 +207,26 @@ void startUp(ProgramState& state, Devices devices) {
     mouseReset(state.mouse, devices.console);
     devices.screen.clearScreen();
     state.editor.clipboard.assign("");
-    if (!takeDatabaseLock(state)) state.statusNote = databaseHeldNotice(databaseFileName);
     removeAbandonedFiles(state.databasePath);
-    state.diskState = loadDatabase(state.table, state.databasePath);
+    if (takeDatabaseLock(state)) {
+        const InterruptedSave found = settleInterruptedSave(state);
+        try {
+            state.diskState = loadDatabase(state.table, state.databasePath);
+        } catch (RunTimeStop& stop) {
+            // A file the user may not write stops the program; the copy that stays is said with it.
+            if (found.state == InterruptedSave::State::kept) {
+                stop.reason += std::string("; осталась копия прерванной записи "_cp866) + found.copyPath;
+            }
+            throw;
+        }
+    } else if (const std::string copyPath = interruptedSaveCopy(state.databasePath); !copyPath.empty()) {
+        // The holder's save was cut short, or is rewriting the file now: the copy is whole.
+        state.statusNote = heldCopyNotice();
+        state.diskState = loadDatabase(state.table, copyPath, LoadAccess::readOnly);
+    } else {
+        state.statusNote = databaseHeldNotice(databaseFileName);
+        state.diskState = loadDatabase(state.table, state.databasePath);
+    }
     noteSaved(state.saveClock, devices.clock.now());
 }
 

@@ -1,10 +1,13 @@
 // How the subcommands use the database: reading alone where they only read (a file
 // the user may not write, a file a table program holds, a file not there yet), the
 // lock and a whole save where they write, a failed save that leaves the file as
-// it was, and a backup that could not be kept.
+// it was, a backup that could not be kept, and a rewrite in place that a kill cut
+// short: finished from its copy by a writer, read from its copy by a reader.
 #include "cli/database_access.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,10 +15,12 @@
 
 #include "cli/options.h"
 #include "db/database_file.h"
+#include "support/bom_fixtures.h"
 #include "support/child_process.h"
 #include "support/cli_run.h"
 #include "support/db_files.h"
 #include "support/inventory_fixture.h"
+#include "support/torn_save.h"
 
 namespace {
 
@@ -133,6 +138,205 @@ TEST_F(DatabaseAccessTest, ABackupThatCouldNotBeKeptIsSaidAndTheSaveStands) {
     }
     EXPECT_EQ(readFile(database).size(), original.size() + recordSize);
     EXPECT_TRUE(std::filesystem::is_directory(folder.file("partbase.bak")));
+}
+
+// The inventory's records in reverse order: every record differs from the one it
+// replaces, so that a file half rewritten is neither table.
+std::string reversedRecords(const std::string& bytes) {
+    std::string reversed;
+    for (std::size_t at = bytes.size(); at >= recordSize; at -= recordSize)
+        reversed += bytes.substr(at - recordSize, recordSize);
+    return reversed;
+}
+
+struct CommandCase {
+    const char* what;
+    std::vector<std::string> args;  // the database's path follows
+    std::string input;
+    bool writes;
+};
+
+// A bill whose every line is in stock, so that --take takes.
+const std::string bill = bomFixture("amplifier.kicad_sch");
+
+const CommandCase CommandCases[] = {
+    {"import", {"import", "-"}, "name\nНовый\n", true},
+    {"bom --take", {"bom", "--take", bill}, "", true},
+    {"bom --mark", {"bom", "--mark", bill}, "", true},
+    {"export", {"export"}, "", false},
+    {"import --dry-run", {"import", "--dry-run", "-"}, "name\nНовый\n", false},
+    {"bom", {"bom", bill}, "", false},
+};
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+CliRun runOn(const CommandCase& c, const std::string& database) {
+    std::vector<std::string> args = c.args;
+    args.push_back(database);
+    return runPartbase(args, c.input);
+}
+
+class InterruptedSaveTest : public DatabaseAccessTest {
+protected:
+    ScratchFolder reference;  // made before TMPDIR is set, so that the temporary folder holds copies alone
+    std::string referenceDatabase = reference.file("partbase.dat");
+    ScratchFolder temporary;
+    TemporaryFolderVariable variable{temporary.path()};
+    std::string newBytes;
+    void SetUp() override {
+        DatabaseAccessTest::SetUp();
+        newBytes = reversedRecords(original);
+    }
+};
+
+// Each command on the torn file does exactly what it does on a database holding
+// the copy's table: a writer finishes the save first, a reader reads the copy.
+TEST_F(InterruptedSaveTest, EveryCommandActsOnTheCopysTableAndSaysSo) {
+    for (const CopyPlace place : {CopyPlace::beside, CopyPlace::temporaryFolder}) {
+        for (const CommandCase& c : CommandCases) {
+            const std::string where = std::string(c.what) + ", copy " + nameOf(place);
+            writeFile(referenceDatabase, newBytes);
+            std::filesystem::remove(reference.file("partbase.bak"));
+            CliRun expected = runOn(c, referenceDatabase);
+            expected.out = replaced(expected.out, referenceDatabase, database);
+            expected.err = replaced(expected.err, referenceDatabase, database);
+
+            writeFile(database, original);
+            const std::string copyPath = tearRewrite(database, newBytes, place, temporary.path());
+            const std::string torn = readFile(database);
+            ASSERT_EQ(torn.size(), original.size()) << "a torn file that loads without a word";
+            ASSERT_NE(torn, newBytes);
+            ASSERT_NE(torn, original);
+            const CliRun run = runOn(c, database);
+            const std::string command = c.args[0];
+            EXPECT_EQ(run.code, expected.code) << where << ": " << run.err;
+            EXPECT_EQ(run.out, expected.out) << where;
+            if (c.writes) {
+                EXPECT_NE(readFile(referenceDatabase), newBytes) << where << ": the case writes nothing";
+                EXPECT_EQ(run.err, "partbase " + command + ": база «" + database +
+                                       "» восстановлена: прерванная запись закончена из копии «" + copyPath + "»\n" +
+                                       expected.err)
+                    << where;
+                EXPECT_EQ(readFile(database), readFile(referenceDatabase)) << where;
+                EXPECT_FALSE(std::filesystem::exists(copyPath)) << where;
+            } else {
+                EXPECT_EQ(run.err, "partbase " + command + ": запись базы «" + database +
+                                       "» была прервана, читается её полная копия «" + copyPath + "»\n" + expected.err)
+                    << where;
+                EXPECT_EQ(readFile(database), torn) << where << ": a reader wrote";
+                EXPECT_EQ(readFile(copyPath), newBytes) << where << ": a reader touched the copy";
+                std::filesystem::remove(copyPath);
+            }
+            std::filesystem::remove(folder.file("partbase.bak"));
+        }
+    }
+}
+
+// 0 when the writer c refuses, naming the copy, why it stays and what to do with
+// it; otherwise 100 and its exit code.
+int refusalVerdict(const CommandCase& c, const std::string& database, const std::string& copyPath,
+                   const std::string& cause) {
+    const CliRun refused = runOn(c, database);
+    const std::string reason = "база «" + database + "» не изменена: осталась копия прерванной записи «" + copyPath +
+                               "» (" + cause + "); перепишите базу из неё (cp '" + copyPath + "' '" + database + "')";
+    return refused.code == 2 && refused.err.find(reason) != std::string::npos ? 0 : 100 + refused.code;
+}
+
+// Every writer refuses, as the verdict of asUser says; nothing changes.
+void expectWritersRefuse(const std::function<int(const CommandCase&)>& asUser, const std::string& database,
+                         const std::string& copyPath) {
+    const std::string torn = readFile(database);
+    const std::string copy = readFile(copyPath);
+    for (const CommandCase& c : CommandCases) {
+        if (!c.writes) continue;
+        EXPECT_EQ(asUser(c), 0) << c.what;
+        EXPECT_EQ(readFile(database), torn) << c.what;
+        EXPECT_EQ(readFile(copyPath), copy) << c.what;
+    }
+}
+
+TEST_F(InterruptedSaveTest, ACopyThatCannotBePutInPlaceIsKeptAndWritingRefused) {
+    const std::string copyPath = tearRewrite(database, newBytes, CopyPlace::beside, temporary.path());
+    ASSERT_EQ(::chmod(database.c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(copyPath.c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+    const std::string cause = "нет прав доступа";
+    std::function<int(const CommandCase&)> asUser = [&](const CommandCase& c) {
+        return refusalVerdict(c, database, copyPath, cause);
+    };
+    // Permission bits do not stop root: there the commands run as nobody.
+    if (runningAsRoot()) {
+        uid_t uid = 0;
+        gid_t gid = 0;
+        if (!nobodyIds(uid, gid)) GTEST_SKIP() << "running as root and no user nobody who may not write the file";
+        asUser = [&](const CommandCase& c) {
+            return exitCodeInChild([&] { return becomeNobody() ? refusalVerdict(c, database, copyPath, cause) : 99; });
+        };
+    }
+    expectWritersRefuse(asUser, database, copyPath);
+}
+
+TEST_F(InterruptedSaveTest, ACopyALiveSaveHoldsIsLeftAloneAndWritingRefused) {
+    const std::string copyPath = tearRewrite(database, newBytes, CopyPlace::beside, temporary.path());
+    const int held = ::open(copyPath.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    expectWritersRefuse(
+        [&](const CommandCase& c) { return refusalVerdict(c, database, copyPath, "её пишет другая программа"); },
+        database, copyPath);
+    ::close(held);
+}
+
+// An unfinished copy (its save was killed while writing it) is no version: it goes
+// and the file is used as it is. A copy whose save ended goes too.
+TEST_F(InterruptedSaveTest, UnfinishedCopiesAndOnesOfEndedSavesGoAndTheFileIsUsedAsItIs) {
+    struct Leftover {
+        const char* what;
+        std::function<std::string()> make;  // its path
+    };
+    const Leftover leftovers[] = {
+        {"unfinished beside",
+         [&] {
+             const std::string path = folder.file(".partbase.dat.new");
+             writeFile(path, newBytes.substr(0, recordSize + 5));
+             return path;
+         }},
+        {"unfinished in the temporary folder",
+         [&] {
+             const std::string named = copyPathOf(database, CopyPlace::temporaryFolder, temporary.path());
+             const std::string path = temporary.file("." + named.substr(temporary.path().size() + 1));
+             writeFile(path, newBytes.substr(0, recordSize * 3));
+             return path;
+         }},
+        {"of an ended save, beside",
+         [&] {
+             const std::string path = copyPathOf(database, CopyPlace::beside, temporary.path());
+             writeFile(path, readFile(database));
+             return path;
+         }},
+        {"of an ended save, in the temporary folder",
+         [&] {
+             const std::string path = copyPathOf(database, CopyPlace::temporaryFolder, temporary.path());
+             writeFile(path, readFile(database));
+             return path;
+         }},
+    };
+    for (const Leftover& leftover : leftovers) {
+        writeFile(database, original);
+        const std::string path = leftover.make();
+        const CliRun run = runPartbase({"import", "-", database}, "name\nНовый\n");
+        EXPECT_EQ(run.code, 0) << leftover.what << ": " << run.err;
+        EXPECT_EQ(run.err, "") << leftover.what;
+        EXPECT_EQ(readFile(database).substr(0, original.size()), original) << leftover.what;
+        EXPECT_EQ(readFile(database).size(), original.size() + recordSize) << leftover.what;
+        EXPECT_FALSE(std::filesystem::exists(path)) << leftover.what;
+    }
+    EXPECT_EQ(temporary.entries(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -189,10 +189,17 @@ std::vector<std::vector<Image>> versions() {
     return tables;
 }
 
+// What a kill cut short: the save under way and the version it replaces.
+struct KilledRound {
+    std::function<bool(const std::string&)> whole;  // any version the saver wrote or started from
+    std::string before;
+    std::string saving;
+};
+
 // Kills a process saving in a loop at random moments, once it is saving, and
-// checks after each kill: whole(bytes) tells a complete version from a torn one.
-void killSavesAtRandom(const std::string& database, int kills,
-                       const std::function<void(const std::function<bool(const std::string&)>& whole)>& check) {
+// checks after each kill. The saver tells each save it starts through a pipe, so
+// that the versions before and after the one cut short are known.
+void killSavesAtRandom(const std::string& database, int kills, const std::function<void(const KilledRound&)>& check) {
     std::vector<std::string> wholeVersions{readFile(database)};
     std::vector<PartTable> tables;
     for (const std::vector<Image>& images : versions()) {
@@ -205,34 +212,56 @@ void killSavesAtRandom(const std::string& database, int kills,
     std::mt19937 random(20240611);
     std::uniform_int_distribution<int> delayUs(0, 30000);
     for (int kill = 0; kill < kills; ++kill) {
+        const std::string start = readFile(database);
         int saving[2];
         ASSERT_EQ(::pipe(saving), 0);
         const pid_t saver = ::fork();
         if (saver == 0) {
-            (void)!::write(saving[1], "s", 1);
-            for (std::size_t round = 0;; ++round) (void)saveDatabase(tables[round % tables.size()], database);
+            for (std::size_t round = 0;; ++round) {
+                (void)!::write(saving[1], "s", 1);
+                (void)saveDatabase(tables[round % tables.size()], database);
+            }
         }
+        ::close(saving[1]);
         char byte = 0;
         ASSERT_EQ(::read(saving[0], &byte, 1), 1);
-        ::close(saving[0]);
-        ::close(saving[1]);
         ::usleep(static_cast<useconds_t>(delayUs(random)));
         ::kill(saver, SIGKILL);
         ASSERT_EQ(::waitpid(saver, nullptr, 0), saver);
-        check(whole);
+        std::size_t rounds = 1;
+        char more[4096];
+        for (ssize_t n; (n = ::read(saving[0], more, sizeof more)) > 0;) rounds += static_cast<std::size_t>(n);
+        ::close(saving[0]);
+        const std::string before = rounds == 1 ? start : wholeVersions[1 + (rounds - 2) % tables.size()];
+        check(KilledRound{whole, before, wholeVersions[1 + (rounds - 1) % tables.size()]});
     }
+}
+
+// The next start after a kill: under the lock, what the dead save left is removed
+// or finished.
+InterruptedSave startAgain(const std::string& database) {
+    const LockAttempt lock = tryLockDatabase(database);
+    EXPECT_EQ(lock.state, LockState::locked);
+    removeAbandonedFiles(database);
+    return finishInterruptedSave(database, lock.lock);
+}
+
+// Either the version the save replaced or the one it wrote, byte for byte.
+void expectOldOrNew(const std::string& bytes, const KilledRound& round) {
+    EXPECT_TRUE(bytes == round.before || bytes == round.saving) << "neither the old table nor the new one";
 }
 
 TEST(KilledSave, LeavesAWholeFileAndNoTemporaryAfterTheNextStart) {
     ScratchFolder folder;
     const std::string database = folder.file("partbase.dat");
     writeFile(database, bytesOf(imagesFrom(7, 3)));
-    killSavesAtRandom(database, 60, [&](const auto& whole) {
-        EXPECT_TRUE(whole(readFile(database)));
+    killSavesAtRandom(database, 60, [&](const KilledRound& round) {
+        expectOldOrNew(readFile(database), round);
         if (std::filesystem::exists(folder.file("partbase.bak"))) {
-            EXPECT_TRUE(whole(readFile(folder.file("partbase.bak"))));
+            EXPECT_TRUE(round.whole(readFile(folder.file("partbase.bak"))));
         }
-        removeAbandonedFiles(database);
+        EXPECT_EQ(startAgain(database).state, InterruptedSave::State::none);
+        expectOldOrNew(readFile(database), round);
         for (const std::string& name : folder.entries()) {
             EXPECT_TRUE(name == "partbase.dat" || name == "partbase.bak") << name << " left behind";
         }
@@ -255,20 +284,36 @@ struct HardLinkedDatabase : ::testing::Test {
 using KilledInPlaceSave = HardLinkedDatabase;
 using InPlaceSave = HardLinkedDatabase;
 
-TEST_F(KilledInPlaceSave, AlwaysLeavesAWholeFileOrAWholeCopy) {
+// A file under the copy's name is always the whole new table; the next start
+// leaves the old table or the new one exactly, and nothing else behind.
+TEST_F(KilledInPlaceSave, LeavesTheOldOrTheNewTableAfterTheNextStart) {
     int tornFiles = 0;
-    killSavesAtRandom(database, 60, [&](const auto& whole) {
+    int finished = 0;
+    killSavesAtRandom(database, 60, [&](const KilledRound& round) {
         EXPECT_EQ(lstatOf(database).st_ino, inode);
         EXPECT_EQ(lstatOf(database).st_nlink, 2u);
-        if (!whole(readFile(database))) {
+        const std::string copyPath = rewriteCopyPath(database, false);
+        if (std::filesystem::exists(copyPath)) {
+            EXPECT_EQ(readFile(copyPath), round.saving) << "an unfinished copy";
+        }
+        const std::string killed = readFile(database);
+        const bool torn = killed != round.before && killed != round.saving;
+        if (torn) {
             ++tornFiles;
-            ASSERT_TRUE(std::filesystem::exists(rewriteCopyPath(database, false))) << "torn file and no copy";
-            EXPECT_TRUE(whole(readFile(rewriteCopyPath(database, false))));
-            // Put back by hand as a user would, for the next round.
-            writeFile(database, readFile(rewriteCopyPath(database, false)));
+            ASSERT_TRUE(std::filesystem::exists(copyPath)) << "torn file and no copy";
+        }
+        if (startAgain(database).state == InterruptedSave::State::finished) ++finished;
+        expectOldOrNew(readFile(database), round);
+        if (torn) {
+            EXPECT_EQ(readFile(database), round.saving) << "a torn file not finished";
+        }
+        for (const std::string& name : folder.entries()) {
+            EXPECT_TRUE(name == "partbase.dat" || name == "partbase.bak" || name == "elsewhere.dat")
+                << name << " left behind";
         }
     });
-    RecordProperty("torn files recovered from the copy", tornFiles);
+    RecordProperty("torn files finished from the copy", tornFiles);
+    RecordProperty("saves finished from the copy", finished);
 }
 
 TEST(RemoveAbandonedFiles, RemovesWhatADeadSaveLeftNotWhatALiveOneWrites) {
@@ -353,11 +398,15 @@ TEST_F(InPlaceSave, NeverWritesThroughALinkUnderTheCopysName) {
 }
 
 // A second user, nobody, who may write root's file: the save keeps root's owner,
-// group and mode, in a folder nobody may write to or not.
+// group and mode, in a folder nobody may write to or not. Where nobody may make
+// files the backup is kept, nobody's, with the file's mode but for the group, which
+// is not root's and so gets what others may do.
 struct SecondUserCase {
     const char* name;
     mode_t folderMode;
-    int backupError;  // nobody cannot keep a backup owned by root
+    mode_t fileMode;
+    int backupError;
+    mode_t backupMode;  // when kept
 };
 
 TEST(SecondUserSave, KeepsTheOwnerGroupAndMode) {
@@ -366,15 +415,15 @@ TEST(SecondUserSave, KeepsTheOwnerGroupAndMode) {
     gid_t nobodyGroup = 0;
     if (!nobodyIds(nobody, nobodyGroup)) GTEST_SKIP() << "no user nobody on this system";
     const SecondUserCase cases[] = {
-        {"folder nobody may write", 0777, EPERM},
-        {"folder nobody may not write", 0755, EACCES},
+        {"folder nobody may write", 0777, 0676, 0, 0666},
+        {"folder nobody may not write", 0755, 0666, EACCES, 0},
     };
     for (const SecondUserCase& c : cases) {
         ScratchFolder folder;
         const std::string database = folder.file("partbase.dat");
         writeFile(database, bytesOf(imagesFrom(1, 2)));
         ASSERT_EQ(::chown(database.c_str(), 0, 0), 0);
-        ASSERT_EQ(::chmod(database.c_str(), 0666), 0);
+        ASSERT_EQ(::chmod(database.c_str(), c.fileMode), 0);
         ASSERT_EQ(::chmod(folder.path().c_str(), c.folderMode), 0);
         const ino_t inode = lstatOf(database).st_ino;
 
@@ -389,9 +438,17 @@ TEST(SecondUserSave, KeepsTheOwnerGroupAndMode) {
         EXPECT_EQ(after.st_ino, inode) << c.name;
         EXPECT_EQ(after.st_uid, 0u) << c.name;
         EXPECT_EQ(after.st_gid, 0u) << c.name;
-        EXPECT_EQ(after.st_mode & 07777, 0666u) << c.name;
+        EXPECT_EQ(after.st_mode & 07777, c.fileMode) << c.name;
         EXPECT_EQ(readFile(database), bytesOf(imagesFrom(2, 4))) << c.name;
-        EXPECT_EQ(folder.entries(), std::vector<std::string>{"partbase.dat"}) << c.name << ": copy left";
+        if (c.backupError == 0) {
+            const struct stat backup = lstatOf(folder.file("partbase.bak"));
+            EXPECT_EQ(std::make_pair(backup.st_uid, backup.st_gid), std::make_pair(nobody, nobodyGroup)) << c.name;
+            EXPECT_EQ(backup.st_mode & 07777, c.backupMode) << c.name;
+            EXPECT_EQ(readFile(folder.file("partbase.bak")), bytesOf(imagesFrom(1, 2))) << c.name;
+            EXPECT_EQ(folder.entries(), (std::vector<std::string>{"partbase.bak", "partbase.dat"})) << c.name;
+        } else {
+            EXPECT_EQ(folder.entries(), std::vector<std::string>{"partbase.dat"}) << c.name << ": copy left";
+        }
         EXPECT_FALSE(std::filesystem::exists(rewriteCopyPath(database, true))) << c.name;
         // And root, the owner, can still save it.
         ASSERT_TRUE(saveDatabase(tableOf(imagesFrom(3, 1)), database).ok) << c.name;

@@ -37,6 +37,16 @@ inline bool onPath(const std::string& program) {
     return false;
 }
 
+// Esc, then 1: the program ends with 0.
+inline void quitProgram(PtySession& session) {
+    session.send("\x1b");
+    ASSERT_TRUE(session.waitForText("Хотите закончить работу ? (0/1)")) << session.screenText();
+    session.send("1\r");
+    const auto status = session.waitExit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, ExitStatus::exited(0));
+}
+
 class ProgramTest : public ::testing::Test {
 protected:
     ProgramTest() { fs::copy_file(fs::path(PARTBASE_SOURCE_DIR) / "examples/partbase.dat", database()); }
@@ -62,14 +72,7 @@ protected:
     bool statusShows(const std::string& text) {
         return pty.waitFor([&] { return pty.rowText(1).find(text) != std::string::npos; });
     }
-    void quit() {
-        pty.send("\x1b");
-        ASSERT_TRUE(pty.waitForText("Хотите закончить работу ? (0/1)")) << pty.screenText();
-        pty.send("1\r");
-        const auto status = pty.waitExit();
-        ASSERT_TRUE(status.has_value());
-        EXPECT_EQ(*status, ExitStatus::exited(0));
-    }
+    void quit() { quitProgram(pty); }
 
     ScratchFolder folder;
     fs::path dir{folder.path()};

@@ -34,3 +34,12 @@ inline bool becomeNobody() {
     gid_t gid = 0;
     return nobodyIds(uid, gid) && ::setgroups(0, nullptr) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0;
 }
+
+// Why a test cannot run part of itself as nobody: not root, or no such user;
+// nullptr when it can.
+inline const char* cannotBecomeNobody() {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    if (::geteuid() != 0) return "needs root to run part of the test as the second user nobody";
+    return nobodyIds(uid, gid) ? nullptr : "no user nobody on this system";
+}

@@ -63,12 +63,6 @@ inline std::string bytesOf(const std::vector<Image>& images) {
     return bytes;
 }
 
-inline void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(out.good()) << path;
-}
-
 // The stop loading path into table ends with; none when it loads.
 inline std::optional<RunTimeStop> loadStop(const std::string& path, PartTable& table,
                                            LoadAccess access = LoadAccess::readWrite) {
