@@ -33,7 +33,8 @@ const std::map<std::string, std::vector<std::string>, std::less<>> AllowedInclud
     {"exchange", {"csv", "db", "text"}},
     {"input", {"db"}},
     {"bom", {"csv", "input", "db", "order", "text"}},
-    {"cli", {"exchange", "bom", "csv", "input", "db", "order", "text"}},
+    {"compare", {"db", "text"}},
+    {"cli", {"exchange", "bom", "compare", "csv", "input", "db", "order", "text"}},
 };
 
 // Why folder may not include header ("" when it may).
