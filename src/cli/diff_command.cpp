@@ -126,21 +126,11 @@ Json recordJson(const PartRecord& record) {
     return object;
 }
 
-std::string_view kindKey(DifferenceKind kind) {
-    switch (kind) {
-        case DifferenceKind::changed: return "changed";
-        case DifferenceKind::added: return "added";
-        case DifferenceKind::removed: return "removed";
-        case DifferenceKind::moved: return "moved";
-    }
-    return {};
-}
-
 void writeJson(const std::string& oldPath, const std::string& newPath, const PartTable& before, const PartTable& after,
                const TableComparison& comparison, CliIo& io) {
     Json differences = Json::array();
     for (const RecordDifference& d : comparison.differences) {
-        Json entry = {{"kind", kindKey(d.kind)}};
+        Json entry = {{"kind", differenceKindName(d.kind)}};
         if (d.oldIndex >= 0) entry["old_number"] = d.oldIndex + 1;
         if (d.newIndex >= 0) entry["new_number"] = d.newIndex + 1;
         if (d.kind == DifferenceKind::changed) {

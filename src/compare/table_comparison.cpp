@@ -91,6 +91,16 @@ RecordParts differingParts(const PartRecord& before, const PartRecord& after) {
     return parts;
 }
 
+std::string_view differenceKindName(DifferenceKind kind) {
+    switch (kind) {
+        case DifferenceKind::changed: return "changed";
+        case DifferenceKind::added: return "added";
+        case DifferenceKind::removed: return "removed";
+        case DifferenceKind::moved: return "moved";
+    }
+    return {};
+}
+
 TableComparison compareTables(const PartTable& before, const PartTable& after) {
     const std::vector<int> match = contentMatches(before, after);
     const std::vector<bool> kept = inOrder(match);

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "db/part_table.h"
@@ -37,6 +38,9 @@ constexpr bool hasPart(RecordParts parts, RecordPart part) { return (parts & par
 RecordParts differingParts(const PartRecord& before, const PartRecord& after);
 
 enum class DifferenceKind : std::uint8_t { changed, added, removed, moved };
+
+// "changed", "added", "removed", "moved": the kind's name for programs.
+std::string_view differenceKindName(DifferenceKind kind);
 
 struct RecordDifference {
     DifferenceKind kind = DifferenceKind::changed;

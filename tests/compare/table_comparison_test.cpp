@@ -30,21 +30,12 @@ PartRecord restamped(PartRecord record) {
     return record;
 }
 
-std::string kindName(DifferenceKind kind) {
-    switch (kind) {
-        case DifferenceKind::changed: return "changed";
-        case DifferenceKind::added: return "added";
-        case DifferenceKind::removed: return "removed";
-        case DifferenceKind::moved: return "moved";
-    }
-    return "?";
-}
-
 // "changed 1>1 [3]": the kind, the old and new index, the parts changed.
 std::string described(const TableComparison& comparison) {
     std::string text;
     for (const RecordDifference& d : comparison.differences) {
-        text += kindName(d.kind) + " " + std::to_string(d.oldIndex) + ">" + std::to_string(d.newIndex);
+        text += std::string(differenceKindName(d.kind)) + " " + std::to_string(d.oldIndex) + ">" +
+                std::to_string(d.newIndex);
         if (d.parts != 0) {
             text += " [";
             for (int k = 0; k < recordPartCount; ++k)
