@@ -15,21 +15,42 @@ bool onlyBytesDiffer(const ShortString<Capacity>& a, const ShortString<Capacity>
     return a.view() == b.view() && (a.length != b.length || a.chars != b.chars);
 }
 
-// The indices of the table's records ordered by content, equal contents in table order.
-std::vector<int> orderedByContent(const PartTable& table) {
-    std::vector<int> order(static_cast<std::size_t>(table.count()));
-    std::iota(order.begin(), order.end(), 0);
+// The records both tables hold at their start and at their end, position for
+// position: head + tail is at most the smaller count.
+struct SharedEnds {
+    int head = 0;
+    int tail = 0;
+};
+
+SharedEnds sharedEnds(const PartTable& before, const PartTable& after) {
+    const int most = std::min(before.count(), after.count());
+    SharedEnds ends;
+    while (ends.head < most && sameBytes(before.at(ends.head), after.at(ends.head))) ++ends.head;
+    while (ends.head + ends.tail < most &&
+           sameBytes(before.at(before.count() - 1 - ends.tail), after.at(after.count() - 1 - ends.tail)))
+        ++ends.tail;
+    return ends;
+}
+
+// The indices of the table's records between the shared ends ordered by content,
+// equal contents in table order.
+std::vector<int> orderedByContent(const PartTable& table, SharedEnds ends) {
+    std::vector<int> order(static_cast<std::size_t>(table.count() - ends.head - ends.tail));
+    std::iota(order.begin(), order.end(), ends.head);
     std::stable_sort(order.begin(), order.end(),
                      [&](int a, int b) { return std::memcmp(&table.at(a), &table.at(b), recordSize) < 0; });
     return order;
 }
 
-// For each old record, the new record of the same content (-1 for none): the k-th
-// copy of a content in one table with its k-th copy in the other.
-std::vector<int> contentMatches(const PartTable& before, const PartTable& after) {
+// For each old record, the new record of the same content (-1 for none): the shared
+// ends with each other, and between them the k-th copy of a content in one table
+// with its k-th copy in the other.
+std::vector<int> contentMatches(const PartTable& before, const PartTable& after, SharedEnds ends) {
     std::vector<int> match(static_cast<std::size_t>(before.count()), -1);
-    const std::vector<int> oldOrder = orderedByContent(before);
-    const std::vector<int> newOrder = orderedByContent(after);
+    for (int i = 0; i < ends.head; ++i) match[static_cast<std::size_t>(i)] = i;
+    for (int k = 1; k <= ends.tail; ++k) match[static_cast<std::size_t>(before.count() - k)] = after.count() - k;
+    const std::vector<int> oldOrder = orderedByContent(before, ends);
+    const std::vector<int> newOrder = orderedByContent(after, ends);
     std::size_t i = 0;
     std::size_t j = 0;
     while (i < oldOrder.size() && j < newOrder.size()) {
@@ -41,29 +62,33 @@ std::vector<int> contentMatches(const PartTable& before, const PartTable& after)
     return match;
 }
 
-// Which old records of the matched pairs keep their place: a longest run of pairs
-// whose new indices increase with the old ones (patience sorting).
-std::vector<bool> inOrder(std::span<const int> match) {
-    std::vector<int> pairs;  // old indices of the matched records
-    for (std::size_t i = 0; i < match.size(); ++i)
-        if (match[i] >= 0) pairs.push_back(static_cast<int>(i));
-    // ends[k]: the pair ending the best increasing run of length k + 1 found so far.
-    std::vector<int> ends;
+// Which old records of the matched pairs keep their place: the shared ends, and
+// between them a longest run of pairs whose new indices increase with the old ones
+// (patience sorting).
+std::vector<bool> inOrder(std::span<const int> match, SharedEnds ends) {
+    const auto count = static_cast<int>(match.size());
+    std::vector<bool> kept(match.size(), false);
+    std::fill(kept.begin(), kept.begin() + ends.head, true);
+    std::fill(kept.end() - ends.tail, kept.end(), true);
+    std::vector<int> pairs;  // old indices of the matched records between the ends
+    for (int i = ends.head; i < count - ends.tail; ++i)
+        if (match[static_cast<std::size_t>(i)] >= 0) pairs.push_back(i);
+    // runEnds[k]: the pair ending the best increasing run of length k + 1 found so far.
+    std::vector<int> runEnds;
     std::vector<int> previous(pairs.size(), -1);
     for (std::size_t p = 0; p < pairs.size(); ++p) {
         const int value = match[static_cast<std::size_t>(pairs[p])];
-        const auto place = std::lower_bound(ends.begin(), ends.end(), value, [&](int end, int v) {
+        const auto place = std::lower_bound(runEnds.begin(), runEnds.end(), value, [&](int end, int v) {
             return match[static_cast<std::size_t>(pairs[static_cast<std::size_t>(end)])] < v;
         });
-        if (place != ends.begin()) previous[p] = *(place - 1);
-        if (place == ends.end()) {
-            ends.push_back(static_cast<int>(p));
+        if (place != runEnds.begin()) previous[p] = *(place - 1);
+        if (place == runEnds.end()) {
+            runEnds.push_back(static_cast<int>(p));
         } else {
             *place = static_cast<int>(p);
         }
     }
-    std::vector<bool> kept(match.size(), false);
-    for (int p = ends.empty() ? -1 : ends.back(); p >= 0; p = previous[static_cast<std::size_t>(p)])
+    for (int p = runEnds.empty() ? -1 : runEnds.back(); p >= 0; p = previous[static_cast<std::size_t>(p)])
         kept[static_cast<std::size_t>(pairs[static_cast<std::size_t>(p)])] = true;
     return kept;
 }
@@ -102,8 +127,9 @@ std::string_view differenceKindName(DifferenceKind kind) {
 }
 
 TableComparison compareTables(const PartTable& before, const PartTable& after) {
-    const std::vector<int> match = contentMatches(before, after);
-    const std::vector<bool> kept = inOrder(match);
+    const SharedEnds ends = sharedEnds(before, after);
+    const std::vector<int> match = contentMatches(before, after, ends);
+    const std::vector<bool> kept = inOrder(match, ends);
     // For each new record, the old record of the same content (-1 for none).
     std::vector<int> matchedFrom(static_cast<std::size_t>(after.count()), -1);
     for (std::size_t i = 0; i < match.size(); ++i)

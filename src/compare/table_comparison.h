@@ -2,11 +2,13 @@
 // holds unchanged, which changed (and in which fields), which were added, removed or
 // moved. Pure: it reads the two tables and returns plain data.
 //
-// The matching, in three steps:
+// The matching: the records both tables hold alike at their start and at their end,
+// position for position, are unchanged (an edit leaves most of a table so); the
+// records between those ends in three steps:
 // 1. Records equal in all 112 bytes are matched by content, a content that occurs
 //    several times one to one in table order (the k-th copy in the old table with
 //    the k-th copy in the new one).
-// 2. Of those pairs, the largest set that keeps its relative order is unchanged,
+// 2. Of those pairs, a largest set that keeps its relative order is unchanged,
 //    even where records added or removed before them shifted their numbers; the
 //    other pairs moved (a sort, a record shifted up or down).
 // 3. The records left are paired by position: between two consecutive unchanged

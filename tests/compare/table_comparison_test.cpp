@@ -74,6 +74,8 @@ TEST(CompareTables, NamesEachKindOfDifference) {
         {"a copy removed", {a, a, a}, {a, a}, "removed 2>-1; unchanged 2"},
         {"a copy added", {a}, {a, a}, "added -1>1; unchanged 1"},
         {"copies around another", {a, b, a}, {a, a}, "removed 1>-1; unchanged 2"},
+        // What both tables share at their ends stays, so the copy that went is the first.
+        {"the first of two copies removed", {a, b, a}, {b, a}, "removed 0>-1; unchanged 2"},
         {"a copy changed", {a, a}, {a, part("A", 8)}, "changed 1>1 [3]; unchanged 1"},
         // What is left pairs within its stretch; the surplus is added or removed.
         {"fewer records",
