@@ -43,7 +43,8 @@ std::string shown(const Texts& texts, RecordPart part) {
     return labelOf(part).quoted ? inQuotes(text) : text;
 }
 
-// "«Резистор 10к МЛТ»": what the table shows first of a record, empty for none.
+// " «Резистор 10к МЛТ»", with the blank before it: what the table shows first of a
+// record; empty when all three texts are.
 std::string identity(const Texts& texts) {
     std::string words;
     for (const RecordPart part : {RecordPart::name, RecordPart::nominal, RecordPart::brand}) {
@@ -68,6 +69,7 @@ std::string wholeRecord(const PartRecord& record, const Texts& texts) {
     return line;
 }
 
+// The record's number in the table, "old → new" where the two differ.
 std::string numbers(const RecordDifference& d) {
     if (d.oldIndex < 0 || d.newIndex < 0 || d.oldIndex == d.newIndex)
         return std::to_string((d.newIndex < 0 ? d.oldIndex : d.newIndex) + 1);

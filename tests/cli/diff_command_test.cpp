@@ -54,6 +54,13 @@ TEST_F(DiffCommand, NamesWhatChangedWasAddedRemovedAndMovedThenSums) {
               "Итого: изменено 1, добавлено 1, удалено 1, перемещено 1, без изменений 2\n");
 }
 
+TEST_F(DiffCommand, ColoursTheKindOfEachDifferenceOnlyWhereAsked) {
+    const CliRun run = runPartbase({"diff", before, after}, {}, true);
+    EXPECT_EQ(run.code, cliExit::negative) << run.err;
+    for (const char* kind : {"изменена", "перемещена", "удалена", "добавлена"})
+        EXPECT_NE(run.out.find(std::string(kind) + "\x1b["), std::string::npos) << kind << " in\n" << run.out;
+}
+
 TEST_F(DiffCommand, EqualDatabasesAnswerZero) {
     std::filesystem::copy_file(after, folder.file("copy.dat"));
     for (const std::string& other : {after, folder.file("copy.dat")}) {
