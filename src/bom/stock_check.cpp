@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "bom/look_alike.h"
-#include "bom/part_value.h"
+#include "parts/look_alike.h"
+#include "parts/part_value.h"
 #include "bom/references.h"
 #include "db/database_file.h"
 #include "text/trimmed.h"

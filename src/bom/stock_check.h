@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bom/bom_line.h"
-#include "bom/part_kind.h"
+#include "parts/part_kind.h"
 #include "db/part_table.h"
 #include "db/record_commands.h"
 
