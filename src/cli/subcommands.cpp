@@ -8,17 +8,19 @@
 #include "cli/colour.h"
 #include "cli/command_files.h"
 #include "cli/exchange_commands.h"
+#include "cli/find_command.h"
 #include "cli/options.h"
 
 namespace {
 
 int runHelp(const std::vector<std::string>& args, CliIo& io);
 
-constexpr std::array<Subcommand, 4> Subcommands{{
+constexpr std::array<Subcommand, 5> Subcommands{{
     {"help", "список команд или справка по одной: partbase help КОМАНДА", runHelp},
     {"export", "выгрузить базу в CSV: своя таблица без потерь, Part-DB или InvenTree", runExport},
     {"import", "добавить в базу детали из CSV (своего или выгрузки Part-DB)", runImport},
     {"bom", "перечень элементов платы против запасов: что есть, где лежит, что купить", runBom},
+    {"find", "найти детали по номиналу в любом написании, виду или тексту, и в каком они ящике", runFind},
 }};
 
 const Subcommand* findSubcommand(std::string_view name) {

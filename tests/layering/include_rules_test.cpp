@@ -31,9 +31,10 @@ const std::map<std::string, std::vector<std::string>, std::less<>> AllowedInclud
       "platform/clock.h"}},
     {"csv", {"text"}},
     {"parts", {"text"}},
+    {"find", {"parts", "db", "text"}},
     {"exchange", {"parts", "csv", "db", "text"}},
     {"bom", {"parts", "csv", "db", "order", "text"}},
-    {"cli", {"exchange", "bom", "parts", "csv", "db", "order", "text"}},
+    {"cli", {"exchange", "bom", "find", "parts", "csv", "db", "order", "text"}},
 };
 
 // Why folder may not include header ("" when it may).
