@@ -121,33 +121,39 @@ QueryReading readPartQuery(const std::vector<std::string>& words, bool inStock) 
 
 namespace {
 
-// What matching needs of a record, worked out once for all words.
+// What matching needs of a record; the texts only where some word needs them.
 struct RecordFacts {
     std::uint16_t kinds = 0;
     PartKind kind = PartKind::none;
     NominalValue value;
-    // The texts, folded, one after another with a zero byte between them, which no
-    // typed word holds, so no match runs from one field into the next.
+    // The texts one after another with a zero byte between them, which no typed word
+    // holds, so no match runs from one field into the next: folded, and in the Latin
+    // spelling.
     std::string folded;
-    std::string latin;  // the same texts in their Latin spelling, where some word needs it
+    std::string latin;
 };
 
-RecordFacts recordFacts(const PartRecord& record, bool latin) {
-    RecordFacts facts;
+// Which of the record's facts the words look at.
+struct Needs {
+    bool value = false;
+    bool text = false;
+    bool latin = false;
+};
+
+void readRecord(const PartRecord& record, const Needs& needs, RecordFacts& facts, std::string& joined) {
     facts.kinds = nameKinds(record.name.view());
     facts.kind = soleKind(facts.kinds);
-    facts.value = recordValue(facts.kinds, record.nominal.view());
-    const std::string_view fields[] = {record.name.view(), record.nominal.view(), record.brand.view(),
-                                       record.comment.view(), record.box.view()};
-    for (const std::string_view field : fields) {
-        facts.folded += foldLookAlikes(field).view();
-        facts.folded += '\0';
-        if (latin) {
-            facts.latin += latinSpelling(field);
-            facts.latin += '\0';
-        }
+    if (needs.value) facts.value = recordValue(facts.kinds, record.nominal.view());
+    if (!needs.text) return;
+    joined.clear();
+    for (const std::string_view field : {record.name.view(), record.nominal.view(), record.brand.view(),
+                                         record.comment.view(), record.box.view()}) {
+        joined += field;
+        joined += '\0';
     }
-    return facts;
+    // The fields together are shorter than a Text holds.
+    facts.folded.assign(foldLookAlikes(joined).view());
+    if (needs.latin) facts.latin = latinSpelling(joined);
 }
 
 bool valueMatches(const QueryWord& word, const RecordFacts& facts) {
@@ -202,28 +208,38 @@ bool wordMatches(const QueryWord& word, const RecordFacts& facts) {
 }  // namespace
 
 std::vector<int> findParts(const PartTable& table, const PartQuery& query) {
-    const bool latin =
-        std::any_of(query.words.begin(), query.words.end(), [](const QueryWord& w) { return !w.latin.empty(); });
+    Needs needs;
+    for (const QueryWord& word : query.words) {
+        needs.value |= word.meaning == QueryWord::Meaning::value;
+        needs.text |= word.meaning == QueryWord::Meaning::text || word.alsoText;
+        needs.latin |= !word.latin.empty();
+    }
     struct Found {
         int record;
-        RecordFacts facts;
+        PartKind kind;
+        NominalValue value;
+        std::string name;  // folded
     };
     std::vector<Found> found;
+    RecordFacts facts;
+    std::string joined;
     for (int k = 0; k < table.count(); ++k) {
         const PartRecord& record = table.at(k);
         if (query.inStock && record.quantity() == 0) continue;
-        RecordFacts facts = recordFacts(record, latin);
+        readRecord(record, needs, facts, joined);
         const bool all = std::all_of(query.words.begin(), query.words.end(),
                                      [&](const QueryWord& word) { return wordMatches(word, facts); });
-        if (all) found.push_back({k, std::move(facts)});
+        if (!all) continue;
+        const NominalValue value = needs.value ? facts.value : recordValue(facts.kinds, record.nominal.view());
+        found.push_back({k, facts.kind, value, std::string(foldLookAlikes(record.name.view()).view())});
     }
     // Kinds in the order of the kind table, records of no one kind after them; values
     // before texts that are none.
-    const auto order = [&](const Found& f) {
-        const int kind = f.facts.kind == PartKind::none ? partKindCount : static_cast<int>(f.facts.kind);
-        const NominalValue& v = f.facts.value;
-        return std::make_tuple(kind, !v.ok, v.ok ? v.unitClass : 0, v.ok ? v.value : 0.0f,
-                               std::string_view(f.facts.folded), f.record);
+    const auto order = [](const Found& f) {
+        const int kind = f.kind == PartKind::none ? partKindCount : static_cast<int>(f.kind);
+        const NominalValue& v = f.value;
+        return std::make_tuple(kind, !v.ok, v.ok ? v.unitClass : 0, v.ok ? v.value : 0.0f, std::string_view(f.name),
+                               f.record);
     };
     std::sort(found.begin(), found.end(), [&](const Found& a, const Found& b) { return order(a) < order(b); });
     std::vector<int> records;

@@ -1,7 +1,8 @@
-// The Cyrillic letters' Latin spellings.
+// The Cyrillic letters' Latin spellings, looked up byte by byte.
 #include "parts/latin_spelling.h"
 
 #include <array>
+#include <cstdint>
 
 #include "text/case_fold.h"
 #include "text/cp866_literal.h"
@@ -22,30 +23,41 @@ constexpr std::array<Spelling, 33> Spellings{{
     {"э"_cp866, "e"},  {"ю"_cp866, "yu"}, {"я"_cp866, "ya"},
 }};
 
-// Bytes that are no Cyrillic letter hold no text at all (a null view), unlike ъ and
-// ь, which are spelt as nothing.
-constexpr std::array<std::string_view, 256> makeSpellingTable() {
-    std::array<std::string_view, 256> table{};
-    for (const Spelling& s : Spellings) table[static_cast<unsigned char>(s.cyrillic[0])] = s.latin;
-    // Ё is no capital foldCase moves.
-    table[static_cast<unsigned char>("Ё"_cp866[0])] = "e";
+struct Letters {
+    char chars[3]{};
+    std::uint8_t length = 0;
+};
+
+// What each byte becomes: a Cyrillic letter (either case) its spelling, any other
+// byte itself, case folded.
+constexpr std::array<Letters, 256> makeSpellingTable() {
+    std::array<Letters, 256> table{};
+    for (int byte = 0; byte < 256; ++byte) {
+        const bool capitalYo = byte == static_cast<unsigned char>("Ё"_cp866[0]);  // which foldCase leaves
+        const auto folded = static_cast<unsigned char>(capitalYo ? "ё"_cp866[0] : foldCaseByte(byte));
+        Letters& letters = table[static_cast<std::size_t>(byte)];
+        letters.chars[0] = static_cast<char>(folded);
+        letters.length = 1;
+        for (const Spelling& s : Spellings) {
+            if (static_cast<unsigned char>(s.cyrillic[0]) != folded) continue;
+            for (std::size_t k = 0; k < s.latin.size(); ++k) letters.chars[k] = s.latin[k];
+            letters.length = static_cast<std::uint8_t>(s.latin.size());
+        }
+    }
     return table;
 }
 
-constexpr std::array<std::string_view, 256> SpellingTable = makeSpellingTable();
+constexpr std::array<Letters, 256> SpellingTable = makeSpellingTable();
 
 }  // namespace
 
 std::string latinSpelling(std::string_view text) {
-    std::string latin;
-    latin.reserve(text.size());
+    std::string latin(3 * text.size(), '\0');
+    std::size_t length = 0;
     for (const char c : text) {
-        const auto folded = foldCaseByte(static_cast<unsigned char>(c));
-        const std::string_view spelt = SpellingTable[folded];
-        if (spelt.data() != nullptr)
-            latin += spelt;
-        else
-            latin += static_cast<char>(folded);
+        const Letters& letters = SpellingTable[static_cast<unsigned char>(c)];
+        for (std::size_t k = 0; k < letters.length; ++k) latin[length++] = letters.chars[k];
     }
+    latin.resize(length);
     return latin;
 }
