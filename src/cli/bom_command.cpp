@@ -173,14 +173,14 @@ std::unique_ptr<CLI::App> bomOptions(BomOptions& options) {
                            "Проверяет перечень элементов платы по запасам: что есть, в каком ящике, что купить.\n"
                            "Перечень: CSV (KiCad, JLCPCB, EasyEDA, свой) или схема KiCad .kicad_sch; - читает\n"
                            "стандартный ввод. Код выхода: 0 всё есть, 1 чего-то нет, 2 ошибка.");
-    app->add_option("BOM_FILE", options.bomFile, "перечень элементов")->required()->type_name("ФАЙЛ");
-    app->add_option("DATABASE", options.database, "файл базы (по умолчанию partbase.dat)")->type_name("БАЗА");
+    app->add_option("BOM_FILE", options.bomFile, "перечень элементов")->required()->option_text("ПЕРЕЧЕНЬ");
+    app->add_option("DATABASE", options.database, "файл базы (по умолчанию partbase.dat)")->option_text("БАЗА");
     app->add_option("--boards", options.boards, "число плат (по умолчанию 1)")
         ->check(CLI::Range(1L, maxBoards))
         ->option_text("N");
     app->add_option("--csv", options.csvFile, "записать список покупок в CSV (- : стандартный вывод)")
-        ->option_text("FILE");
-    app->add_flag("--mark", options.mark, "пометить найденные записи (прочие пометки снять) и сохранить базу");
+        ->option_text("ФАЙЛ|-");
+    app->add_flag("--mark", options.mark, "отметить найденные записи (прочие отметки снять) и сохранить базу");
     app->add_flag("--take", options.take, "взять нужное со склада и сохранить базу, только если есть всё");
     return app;
 }

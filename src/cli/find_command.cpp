@@ -145,7 +145,7 @@ std::unique_ptr<CLI::App> findOptions(FindOptions& options) {
                            "(\">=100н\", \"<=1мк\", ~220к — в пределах 10%), вид (резистор, конденсатор, R, C...) или\n"
                            "текст в названии, номинале, марке, примечании и ящике (КТ315Б = KT315B). Подходит\n"
                            "запись, которой подходят все слова. Код выхода: 0 найдено, 1 ничего, 2 ошибка.");
-    app->add_option("QUERY", options.words, "что искать")->required()->type_name("СЛОВО...");
+    app->add_option("QUERY", options.words, "что искать")->required()->option_text("СЛОВО");
     app->add_flag("--in-stock", options.inStock, "только то, что есть (количество больше нуля)");
     app->add_flag("--tsv", options.tsv, "вывести таблицу через табуляцию (UTF-8)");
     app->add_flag("--csv", options.csv, "вывести CSV (UTF-8, запятая)");
