@@ -5,6 +5,7 @@
 
 #include "cli/colour.h"
 #include "db/system_error_text.h"
+#include "text/nearest_word.h"
 #include "text/padded.h"
 #include "text/utf8_text.h"
 
@@ -95,6 +96,19 @@ std::string usageErrorText(const CLI::ParseError& e, const CLI::App& app) {
     return "неверный вызов (" + std::string(what) + ")";
 }
 
+// "неизвестный параметр «--fromat»; может быть, --format?", the guess only when it
+// is close to one of the app's long options.
+std::string unknownOption(const CLI::App& app, std::string_view typed) {
+    std::vector<std::string> names;
+    for (const CLI::Option* option : app.get_options()) {
+        for (const std::string& name : option->get_lnames()) names.push_back(name);
+    }
+    const std::vector<std::string_view> known(names.begin(), names.end());
+    const std::string_view name = typed.substr(0, typed.find('='));
+    const std::string_view guess = name.starts_with("--") ? nearestWord(name.substr(2), known) : std::string_view();
+    return "неизвестный параметр " + inQuotes(typed) + (guess.empty() ? "" : "; может быть, --" + std::string(guess) + "?");
+}
+
 }  // namespace
 
 // An unknown option or an extra argument is named first: it is most often why a
@@ -114,7 +128,7 @@ std::optional<int> parseOptions(CLI::App& app, const std::vector<std::string>& a
     const std::vector<std::string> extras = app.remaining();
     if (!extras.empty()) {
         const bool option = extras.front().starts_with('-') && extras.front() != "-";
-        problem = (option ? "неизвестный параметр " : "лишний аргумент ") + inQuotes(extras.front());
+        problem = option ? unknownOption(app, extras.front()) : "лишний аргумент " + inQuotes(extras.front());
     }
     if (problem.empty()) return std::nullopt;
     reportProblem(io, name, problem);

@@ -10,6 +10,7 @@
 #include "cli/exchange_commands.h"
 #include "cli/find_command.h"
 #include "cli/options.h"
+#include "text/nearest_word.h"
 
 namespace {
 
@@ -27,6 +28,14 @@ const Subcommand* findSubcommand(std::string_view name) {
     const auto it =
         std::find_if(Subcommands.begin(), Subcommands.end(), [&](const Subcommand& s) { return s.name == name; });
     return it == Subcommands.end() ? nullptr : &*it;
+}
+
+// "неизвестная команда «exprot»; может быть, export?", the guess only when it is close.
+std::string unknownCommand(std::string_view typed) {
+    std::vector<std::string_view> names;
+    for (const Subcommand& s : Subcommands) names.push_back(s.name);
+    const std::string_view guess = nearestWord(typed, names);
+    return "неизвестная команда " + inQuotes(typed) + (guess.empty() ? "" : "; может быть, " + std::string(guess) + "?");
 }
 
 void listSubcommands(CliIo& io) {
@@ -50,7 +59,7 @@ int runHelp(const std::vector<std::string>& args, CliIo& io) {
     if (s == nullptr || args.size() > 1) {
         reportProblem(
             io, "help",
-            s == nullptr ? "неизвестная команда " + inQuotes(args.front()) : "лишний аргумент " + inQuotes(args[1]));
+            s == nullptr ? unknownCommand(args.front()) : "лишний аргумент " + inQuotes(args[1]));
         return cliExit::badUsage;
     }
     if (s->run == runHelp) {
@@ -68,8 +77,8 @@ int runCli(const std::vector<std::string>& args, CliIo& io) {
     const bool listed = args.empty() || args.front() == "--help" || args.front() == "-h";
     const Subcommand* s = listed ? findSubcommand("help") : findSubcommand(args.front());
     if (s == nullptr) {
-        io.err << "partbase: " << painted("ошибка", Colour::red, io.errColour) << ": неизвестная команда "
-               << inQuotes(args.front()) << "\nСписок команд: partbase help\n";
+        io.err << "partbase: " << painted("ошибка", Colour::red, io.errColour) << ": " << unknownCommand(args.front())
+               << "\nСписок команд: partbase help\n";
         return cliExit::badUsage;
     }
     const int code = listed ? runHelp({}, io) : s->run({args.begin() + 1, args.end()}, io);
