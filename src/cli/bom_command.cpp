@@ -242,7 +242,7 @@ int runBom(const std::vector<std::string>& args, CliIo& io) {
     if (!saveCommandDatabase(*opened, name, io)) return cliExit::badUsage;
     std::ostream& said = listToOutput ? io.err : io.out;
     if (options.take) said << "Взято со склада: " << partsTaken(check) << " шт.\n";
-    if (options.mark) said << "Помечено записей: " << recordsMatched(check) << ".\n";
+    if (options.mark) said << "Отмечено записей: " << recordsMatched(check) << ".\n";
     said << "База " << options.database << " записана.\n";
     return code;
 }

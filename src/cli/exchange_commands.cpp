@@ -14,6 +14,7 @@
 #include "exchange/inventree_csv.h"
 #include "exchange/lossless_csv.h"
 #include "exchange/partdb_csv.h"
+#include "text/plural.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ int runImport(const std::vector<std::string>& args, CliIo& io) {
     if (resultCount > maxRecords) {
         reportProblem(
             io, "import",
-            "в базе стало бы " + std::to_string(resultCount) + " записей, а помещается " + std::to_string(maxRecords));
+            "в базе стало бы " + countOf(resultCount, nouns::record) + ", а помещается " + std::to_string(maxRecords));
     }
     if (!rows.problems.empty() || resultCount > maxRecords) {
         reportProblem(io, "import",

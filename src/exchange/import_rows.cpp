@@ -14,6 +14,7 @@
 #include "exchange/part_names.h"
 #include "exchange/partdb_csv.h"
 #include "text/in_quotes.h"
+#include "text/plural.h"
 #include "text/trimmed.h"
 #include "text/utf8_text.h"
 
@@ -101,7 +102,8 @@ struct RowReader {
         }
         if (converted.bytes.size() > capacity) {
             problem(f, utf8,
-                    "текст длиннее поля: " + std::to_string(converted.bytes.size()) + " знаков, помещается " +
+                    "текст длиннее поля: " + countOf(static_cast<long long>(converted.bytes.size()), nouns::character) +
+                        ", помещается " +
                         std::to_string(capacity));
             return {};
         }
