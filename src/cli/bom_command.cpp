@@ -17,6 +17,7 @@
 #include "csv/csv_writer.h"
 #include "db/database_file.h"
 #include "exchange/part_names.h"
+#include "text/padded.h"
 #include "text/utf8_text.h"
 
 namespace {
@@ -46,13 +47,6 @@ std::string oneLine(std::string_view text) {
             out += ' ';
     }
     return out;
-}
-
-std::string padded(std::string text, std::size_t width, bool right = false) {
-    const std::size_t length = utf8Length(text);
-    if (length >= width) return text;
-    const std::string blanks(width - length, ' ');
-    return right ? blanks + text : text + blanks;
 }
 
 std::string lineValue(const BomLine& line) {

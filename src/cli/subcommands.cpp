@@ -21,7 +21,7 @@ constexpr std::array<Subcommand, 5> Subcommands{{
     {"export", "выгрузить базу в CSV: своя таблица без потерь, Part-DB или InvenTree", runExport},
     {"import", "добавить в базу детали из CSV (своего или выгрузки Part-DB)", runImport},
     {"bom", "перечень элементов платы против запасов: что есть, где лежит, что купить", runBom},
-    {"find", "найти детали по номиналу в любом написании, виду или тексту, и в каком они ящике", runFind},
+    {"find", "найти детали по номиналу, виду или тексту: что есть и в каком ящике", runFind},
 }};
 
 const Subcommand* findSubcommand(std::string_view name) {
