@@ -32,10 +32,10 @@ struct FindOptions {
 };
 
 // The columns of every form, in order.
-constexpr std::array<std::string_view, 7> Headings = {"№", "Название", "Номинал", "Марка", "Кол-во", "Ящик",
-                                                      "Примечание"};
-constexpr std::array<std::string_view, 7> JsonKeys = {"number", "name",    "nominal", "brand",
-                                                      "quantity", "box", "comment"};
+constexpr std::array<std::string_view, 7> Headings = {"№",      "Название", "Номинал",   "Марка",
+                                                      "Кол-во", "Ящик",     "Примечание"};
+constexpr std::array<std::string_view, 7> JsonKeys = {"number",   "name", "nominal", "brand",
+                                                      "quantity", "box",  "comment"};
 constexpr std::size_t numberColumn = 0, quantityColumn = 4;
 
 // A record's cells in UTF-8; 0x00 as its own sign, as the export writes it, so that
@@ -43,7 +43,7 @@ constexpr std::size_t numberColumn = 0, quantityColumn = 4;
 std::array<std::string, 7> cells(const PartTable& table, int record) {
     const PartRecord& r = table.at(record);
     const auto text = [](std::string_view cp866) { return cp866ToUtf8(cp866, NulByte::symbol); };
-    return {std::to_string(record + 1),  text(r.name.view()), text(r.nominal.view()), text(r.brand.view()),
+    return {std::to_string(record + 1),   text(r.name.view()), text(r.nominal.view()), text(r.brand.view()),
             std::to_string(r.quantity()), text(r.box.view()),  text(r.comment.view())};
 }
 

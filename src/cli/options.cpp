@@ -29,7 +29,8 @@ public:
         const std::string description = make_option_desc(option);
         if (description.empty()) return name + "\n";
         const std::string indent(get_column_width(), ' ');
-        std::string text = utf8Length(name) < get_column_width() ? padded(name, get_column_width()) : name + "\n" + indent;
+        std::string text =
+            utf8Length(name) < get_column_width() ? padded(name, get_column_width()) : name + "\n" + indent;
         for (const char c : description) {
             text += c;
             if (c == '\n') text += indent;
@@ -106,7 +107,8 @@ std::string unknownOption(const CLI::App& app, std::string_view typed) {
     const std::vector<std::string_view> known(names.begin(), names.end());
     const std::string_view name = typed.substr(0, typed.find('='));
     const std::string_view guess = name.starts_with("--") ? nearestWord(name.substr(2), known) : std::string_view();
-    return "неизвестный параметр " + inQuotes(typed) + (guess.empty() ? "" : "; может быть, --" + std::string(guess) + "?");
+    return "неизвестный параметр " + inQuotes(typed) +
+           (guess.empty() ? "" : "; может быть, --" + std::string(guess) + "?");
 }
 
 }  // namespace

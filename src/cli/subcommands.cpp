@@ -35,7 +35,8 @@ std::string unknownCommand(std::string_view typed) {
     std::vector<std::string_view> names;
     for (const Subcommand& s : Subcommands) names.push_back(s.name);
     const std::string_view guess = nearestWord(typed, names);
-    return "неизвестная команда " + inQuotes(typed) + (guess.empty() ? "" : "; может быть, " + std::string(guess) + "?");
+    return "неизвестная команда " + inQuotes(typed) +
+           (guess.empty() ? "" : "; может быть, " + std::string(guess) + "?");
 }
 
 void listSubcommands(CliIo& io) {
@@ -57,9 +58,7 @@ int runHelp(const std::vector<std::string>& args, CliIo& io) {
     }
     const Subcommand* s = findSubcommand(args.front());
     if (s == nullptr || args.size() > 1) {
-        reportProblem(
-            io, "help",
-            s == nullptr ? unknownCommand(args.front()) : "лишний аргумент " + inQuotes(args[1]));
+        reportProblem(io, "help", s == nullptr ? unknownCommand(args.front()) : "лишний аргумент " + inQuotes(args[1]));
         return cliExit::badUsage;
     }
     if (s->run == runHelp) {

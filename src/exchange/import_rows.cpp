@@ -103,8 +103,7 @@ struct RowReader {
         if (converted.bytes.size() > capacity) {
             problem(f, utf8,
                     "текст длиннее поля: " + countOf(static_cast<long long>(converted.bytes.size()), nouns::character) +
-                        ", помещается " +
-                        std::to_string(capacity));
+                        ", помещается " + std::to_string(capacity));
             return {};
         }
         return converted.bytes;

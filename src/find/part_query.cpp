@@ -41,7 +41,8 @@ bool isBareNumber(std::string_view text) {
 // value. A value word begins with its number: A1 is a box, not 0,1 A.
 bool looksLikeValue(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) {
-        return isDigit(c) || c == '.' || c == ',' || c == ' ' || isAsciiLetter(c) || static_cast<unsigned char>(c) >= 0x80;
+        return isDigit(c) || c == '.' || c == ',' || c == ' ' || isAsciiLetter(c) ||
+               static_cast<unsigned char>(c) >= 0x80;
     });
 }
 
@@ -146,8 +147,8 @@ void readRecord(const PartRecord& record, const Needs& needs, RecordFacts& facts
     if (needs.value) facts.value = recordValue(facts.kinds, record.nominal.view());
     if (!needs.text) return;
     joined.clear();
-    for (const std::string_view field : {record.name.view(), record.nominal.view(), record.brand.view(),
-                                         record.comment.view(), record.box.view()}) {
+    for (const std::string_view field :
+         {record.name.view(), record.nominal.view(), record.brand.view(), record.comment.view(), record.box.view()}) {
         joined += field;
         joined += '\0';
     }

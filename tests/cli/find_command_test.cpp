@@ -123,8 +123,8 @@ TEST_F(FindCommandTest, EachQueryReturnsItsRecords) {
 }
 
 TEST_F(FindCommandTest, NoHitEndsWithOneAndSaysSo) {
-    const std::vector<std::string> misses[] = {{"zzz"}, {"4,7к", "конденсатор"}, {"--in-stock", "KT315B", "запас"},
-                                               {"~1мгн"}, {"470к"}, {"20"}, {"47"}};
+    const std::vector<std::string> misses[] = {
+        {"zzz"}, {"4,7к", "конденсатор"}, {"--in-stock", "KT315B", "запас"}, {"~1мгн"}, {"470к"}, {"20"}, {"47"}};
     for (const auto& words : misses) {
         const CliRun result = run(words);
         EXPECT_EQ(result.code, 1) << words.front();

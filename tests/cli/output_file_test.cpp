@@ -19,8 +19,8 @@ TEST(OutputFile, AMissingFolderIsNamed) {
     const std::string missing = folder.file("no/such");
     const CliRun run = runPartbase({"export", "-o", missing + "/x.csv", database});
     EXPECT_EQ(run.code, 2);
-    EXPECT_EQ(run.err, "partbase export: ошибка: не удалось записать «" + missing + "/x.csv»: нет папки «" + missing +
-                           "»\n");
+    EXPECT_EQ(run.err,
+              "partbase export: ошибка: не удалось записать «" + missing + "/x.csv»: нет папки «" + missing + "»\n");
     EXPECT_EQ(run.out, "");
     // A folder that is there still gets the system's words for what went wrong.
     const CliRun into = runPartbase({"export", "-o", folder.path(), database});

@@ -22,11 +22,11 @@ TEST(FindReader, PythonReadsTheSameRecordsFromEveryMachineForm) {
     const std::string read = folder.file("read.txt");
     for (const std::string form : {"json", "csv", "tsv"}) {
         // The command's own output goes to found; the exit code is the command's.
-        ASSERT_EQ(shell(folder.path(),
-                        "'" PARTBASE_BINARY "' find --" + form +
-                            " резистор '<=200к' </dev/null >found 2>errors; (exit $?)",
-                        read),
-                  0)
+        ASSERT_EQ(
+            shell(folder.path(),
+                  "'" PARTBASE_BINARY "' find --" + form + " резистор '<=200к' </dev/null >found 2>errors; (exit $?)",
+                  read),
+            0)
             << form << ": " << readFile(folder.file("errors"));
         ASSERT_EQ(shell(folder.path(),
                         "python3 '" PARTBASE_SOURCE_DIR "/tests/e2e/read_found_parts.py' " + form + " found", read),

@@ -19,26 +19,16 @@ TEST(PartQuery, EachWordIsReadAsAValueAKindOrAText) {
         ValueComparison comparison;
     };
     const Case cases[] = {
-        {"4k7", Meaning::value, ValueComparison::equal},
-        {"4R7", Meaning::value, ValueComparison::equal},
-        {"0,1мкФ", Meaning::value, ValueComparison::equal},
-        {"4,7µF", Meaning::value, ValueComparison::equal},
-        {"10 кОм", Meaning::value, ValueComparison::equal},
-        {">=100н", Meaning::value, ValueComparison::atLeast},
-        {"<=1мк", Meaning::value, ValueComparison::atMost},
-        {">1k", Meaning::value, ValueComparison::above},
-        {"<1k", Meaning::value, ValueComparison::below},
-        {"~220к", Meaning::value, ValueComparison::near},
-        {"резистор", Meaning::kind, ValueComparison::equal},
-        {"Конденсаторы", Meaning::kind, ValueComparison::equal},
-        {"vt", Meaning::kind, ValueComparison::equal},
-        {"LED", Meaning::kind, ValueComparison::equal},
-        {"1N4148", Meaning::text, ValueComparison::equal},
-        {"КТ315Б", Meaning::text, ValueComparison::equal},
-        {"К10-17", Meaning::text, ValueComparison::equal},
-        {"A1", Meaning::text, ValueComparison::equal},
-        {"22uF/25V", Meaning::text, ValueComparison::equal},
-        {"RV1", Meaning::text, ValueComparison::equal},
+        {"4k7", Meaning::value, ValueComparison::equal},     {"4R7", Meaning::value, ValueComparison::equal},
+        {"0,1мкФ", Meaning::value, ValueComparison::equal},  {"4,7µF", Meaning::value, ValueComparison::equal},
+        {"10 кОм", Meaning::value, ValueComparison::equal},  {">=100н", Meaning::value, ValueComparison::atLeast},
+        {"<=1мк", Meaning::value, ValueComparison::atMost},  {">1k", Meaning::value, ValueComparison::above},
+        {"<1k", Meaning::value, ValueComparison::below},     {"~220к", Meaning::value, ValueComparison::near},
+        {"резистор", Meaning::kind, ValueComparison::equal}, {"Конденсаторы", Meaning::kind, ValueComparison::equal},
+        {"vt", Meaning::kind, ValueComparison::equal},       {"LED", Meaning::kind, ValueComparison::equal},
+        {"1N4148", Meaning::text, ValueComparison::equal},   {"КТ315Б", Meaning::text, ValueComparison::equal},
+        {"К10-17", Meaning::text, ValueComparison::equal},   {"A1", Meaning::text, ValueComparison::equal},
+        {"22uF/25V", Meaning::text, ValueComparison::equal}, {"RV1", Meaning::text, ValueComparison::equal},
     };
     for (const Case& c : cases) {
         const QueryReading reading = readPartQuery({c.word}, false);

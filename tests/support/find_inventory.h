@@ -8,8 +8,8 @@
 
 // Record numbers as find shows them (from 1).
 namespace found {
-constexpr int r4k7 = 1, r4k7Latin = 2, r4k3 = 3, r220k = 4, r200k = 5, r250k = 6, c100n = 7, c100nAsMicro = 8,
-              c1u = 9, c4n7 = 10, c4k7 = 11, kt315 = 12, kt315Latin = 13, k155la3 = 14, ne555 = 15, choke = 16;
+constexpr int r4k7 = 1, r4k7Latin = 2, r4k3 = 3, r220k = 4, r200k = 5, r250k = 6, c100n = 7, c100nAsMicro = 8, c1u = 9,
+              c4n7 = 10, c4k7 = 11, kt315 = 12, kt315Latin = 13, k155la3 = 14, ne555 = 15, choke = 16;
 }
 
 inline const StockedPart FindParts[] = {
