@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "db/database_file.h"
 #include "support/cli_run.h"
 #include "support/file_contents.h"
 #include "support/find_inventory.h"
@@ -20,9 +20,7 @@ namespace {
 class FindCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        PartTable table;
-        for (const StockedPart& part : FindParts) appendRecord(table, stockedRecord(part));
-        ASSERT_TRUE(saveDatabase(table, database()).ok);
+        std::ofstream(database(), std::ios::binary) << databaseImage(FindParts);
         original_ = readFile(database());
     }
 

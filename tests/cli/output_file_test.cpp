@@ -2,7 +2,8 @@
 // on its way is named.
 #include <gtest/gtest.h>
 
-#include "db/database_file.h"
+#include <fstream>
+
 #include "support/cli_run.h"
 #include "support/file_contents.h"
 #include "support/find_inventory.h"
@@ -12,10 +13,8 @@ namespace {
 
 TEST(OutputFile, AMissingFolderIsNamed) {
     ScratchFolder folder;
-    PartTable table;
-    for (const StockedPart& part : FindParts) appendRecord(table, stockedRecord(part));
     const std::string database = folder.file("partbase.dat");
-    ASSERT_TRUE(saveDatabase(table, database).ok);
+    std::ofstream(database, std::ios::binary) << databaseImage(FindParts);
     const std::string missing = folder.file("no/such");
     const CliRun run = runPartbase({"export", "-o", missing + "/x.csv", database});
     EXPECT_EQ(run.code, 2);

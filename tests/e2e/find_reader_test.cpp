@@ -12,12 +12,7 @@ namespace {
 
 TEST(FindReader, PythonReadsTheSameRecordsFromEveryMachineForm) {
     ScratchFolder folder;
-    std::string database;
-    for (const StockedPart& part : FindParts) {
-        const PartRecord record = stockedRecord(part);
-        database.append(reinterpret_cast<const char*>(&record), sizeof record);
-    }
-    std::ofstream(folder.file("partbase.dat"), std::ios::binary) << database;
+    std::ofstream(folder.file("partbase.dat"), std::ios::binary) << databaseImage(FindParts);
 
     const std::string read = folder.file("read.txt");
     for (const std::string form : {"json", "csv", "tsv"}) {
