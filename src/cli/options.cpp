@@ -3,6 +3,8 @@
 // extra arguments are collected rather than thrown, so they can be named.
 #include "cli/options.h"
 
+#include <algorithm>
+
 #include "cli/colour.h"
 #include "db/system_error_text.h"
 #include "text/nearest_word.h"
@@ -127,7 +129,9 @@ std::optional<int> parseOptions(CLI::App& app, const std::vector<std::string>& a
     } catch (const CLI::ParseError& e) {
         problem = usageErrorText(e, app);
     }
-    const std::vector<std::string> extras = app.remaining();
+    std::vector<std::string> extras = app.remaining();
+    // CLI11 keeps the "--" that ends the options among the extras; it is no word of its own.
+    if (const auto mark = std::find(extras.begin(), extras.end(), "--"); mark != extras.end()) extras.erase(mark);
     if (!extras.empty()) {
         const bool option = extras.front().starts_with('-') && extras.front() != "-";
         problem = option ? unknownOption(app, extras.front()) : "лишний аргумент " + inQuotes(extras.front());

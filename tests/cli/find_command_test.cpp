@@ -129,6 +129,10 @@ TEST_F(FindCommandTest, NoHitEndsWithOneAndSaysSo) {
         EXPECT_EQ(result.err, "") << words.front();
     }
     EXPECT_EQ(run({"zzz"}).out, "Ничего не найдено (просмотрено 16 записей).\n");
+    // After "--" a word that looks like an option is a word of the query.
+    const CliRun afterMark = runPartbase({"find", "--db", database(), "--tsv", "--", "--in-stock"});
+    EXPECT_EQ(afterMark.code, 1) << afterMark.err;
+    EXPECT_EQ(afterMark.err, "");
     EXPECT_EQ(run({"zzz", "--json"}).out, "[]\n");
     EXPECT_EQ(run({"zzz", "--csv"}).out, "number,name,nominal,brand,quantity,box,comment\r\n");
 }
