@@ -34,8 +34,8 @@ struct FindOptions {
 // The columns of every form, in order.
 constexpr std::array<std::string_view, 7> Headings = {"№",      "Название", "Номинал",   "Марка",
                                                       "Кол-во", "Ящик",     "Примечание"};
-constexpr std::array<std::string_view, 7> JsonKeys = {"number",   "name", "nominal", "brand",
-                                                      "quantity", "box",  "comment"};
+constexpr std::array<std::string_view, 7> MachineKeys = {"number",   "name", "nominal", "brand",
+                                                         "quantity", "box",  "comment"};
 constexpr std::size_t numberColumn = 0, quantityColumn = 4;
 
 // A record's cells in UTF-8; 0x00 as its own sign, as the export writes it, so that
@@ -89,14 +89,14 @@ std::string tsv(const PartTable& table, const std::vector<int>& found) {
         }
         return text + '\n';
     };
-    std::string text = row(JsonKeys);
+    std::string text = row(MachineKeys);
     for (const int record : found) text += row(cells(table, record));
     return text;
 }
 
 std::string csv(const PartTable& table, const std::vector<int>& found) {
     std::string text;
-    appendCsvRow(text, JsonKeys, ',');
+    appendCsvRow(text, MachineKeys, ',');
     for (const int record : found) appendCsvRow(text, cells(table, record), ',');
     return text;
 }
@@ -127,7 +127,7 @@ std::string json(const PartTable& table, const std::vector<int>& found) {
         text += k == 0 ? "\n  {" : ",\n  {";
         for (std::size_t c = 0; c < row.size(); ++c) {
             if (c > 0) text += ", ";
-            appendJsonString(text, JsonKeys[c]);
+            appendJsonString(text, MachineKeys[c]);
             text += ": ";
             if (c == numberColumn || c == quantityColumn)
                 text += row[c];

@@ -11,6 +11,7 @@
 #include "parts/part_facts.h"
 #include "text/in_quotes.h"
 #include "text/trimmed.h"
+#include "text/utf8_text.h"
 
 namespace {
 
@@ -75,7 +76,13 @@ QueryReading readPartQuery(const std::vector<std::string>& words, bool inStock) 
     reading.query.inStock = inStock;
     for (std::size_t k = 0; k < words.size(); ++k) {
         std::string typed = words[k];
-        std::string text(trimmed(partText(typed)));
+        const std::string converted = partText(typed);
+        // partText blanks out what the code page lacks; no record can hold such a word.
+        if (std::count(converted.begin(), converted.end(), ' ') > std::count(typed.begin(), typed.end(), ' ')) {
+            reading.problem = inQuotes(validUtf8(typed)) + ": в базе такого знака быть не может (нет в кодировке 866)";
+            return reading;
+        }
+        std::string text(trimmed(converted));
         QueryWord word;
         for (const ComparisonSign& sign : ComparisonSigns) {
             if (!text.starts_with(sign.sign)) continue;

@@ -60,6 +60,11 @@ TEST(PartQuery, OnlyAValueCanBeCompared) {
         EXPECT_NE(readPartQuery({word}, false).problem, "") << word;
     }
     EXPECT_NE(readPartQuery({" "}, false).problem, "");
+    // A character no record can hold: the code page has no byte for it, or it is no UTF-8.
+    EXPECT_EQ(readPartQuery({"R", "\U0001F600"}, false).problem,
+              "«\U0001F600»: в базе такого знака быть не может (нет в кодировке 866)");
+    EXPECT_NE(readPartQuery({"4k7\xff"}, false).problem, "");
+    EXPECT_EQ(readPartQuery({"4,7µF"}, false).problem, "");
 }
 
 }  // namespace
