@@ -162,6 +162,10 @@ TEST_F(FindCommandTest, BadUsageEndsWithTwo) {
     }
     EXPECT_EQ(run({">=abc"}).err,
               "partbase find: ошибка: «>=abc»: сравнивать можно только номинал (например >=100н, <=1мк, ~220к)\n");
+    // An answer that did not get out (a full disk, a closed pipe) is no success.
+    const CliRun unseen = runPartbase({"find", "R", "--db", database()}, "", false, true);
+    EXPECT_EQ(unseen.code, 2);
+    EXPECT_EQ(unseen.err, "partbase find: ошибка: не удалось записать в стандартный вывод\n");
     const CliRun missing = runPartbase({"find", "R", "--db", folder_.file("no.dat")});
     EXPECT_EQ(missing.code, 2);
     EXPECT_NE(missing.err.find("no.dat"), std::string::npos) << missing.err;
