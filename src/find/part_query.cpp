@@ -100,7 +100,8 @@ QueryReading readPartQuery(const std::vector<std::string>& words, bool inStock) 
         if (isBareNumber(text) && k + 1 < words.size()) {
             const std::string next(trimmed(partText(words[k + 1])));
             const std::string joined = text + " " + next;
-            if (!next.empty() && !isDigit(next.front()) && wordValue(joined).ok) {
+            // "10 R" stays a number and a kind.
+            if (!next.empty() && !isDigit(next.front()) && kindsOfWord(next) == 0 && wordValue(joined).ok) {
                 typed += " " + words[++k];
                 text = joined;
             }
@@ -108,7 +109,8 @@ QueryReading readPartQuery(const std::vector<std::string>& words, bool inStock) 
         word.value = wordValue(text);
         const bool value = !text.empty() && isDigit(text.front()) && looksLikeValue(text) && word.value.ok;
         if (word.comparison != ValueComparison::equal && !value) {
-            reading.problem = inQuotes(typed) + ": сравнивать можно только номинал (например >=100н, <=1мк, ~220к)";
+            reading.problem =
+                inQuotes(validUtf8(typed)) + ": сравнивать можно только номинал (например >=100н, <=1мк, ~220к)";
             return reading;
         }
         word.folded = foldLookAlikes(text).view();

@@ -45,6 +45,7 @@ TEST(PartQuery, ANumberAndItsUnitTypedApartAreOneValue) {
     EXPECT_EQ(apart.query.words[0].value.unitClass, resistanceClass);
     EXPECT_FLOAT_EQ(apart.query.words[0].value.value, 10000.0f);
     EXPECT_EQ(apart.query.words[1].meaning, Meaning::text);
+    EXPECT_EQ(readPartQuery({"10", "R"}, false).query.words.size(), 2u);
     const QueryReading sign = readPartQuery({">=", "100n"}, false);
     ASSERT_EQ(sign.query.words.size(), 1u);
     EXPECT_EQ(sign.query.words[0].comparison, ValueComparison::atLeast);
