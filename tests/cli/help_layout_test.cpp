@@ -32,7 +32,6 @@ long continuationColumn(const std::string& line) {
 
 TEST(HelpLayout, DescriptionsLineUpByCharactersInEveryHelp) {
     for (const Subcommand& s : subcommandTable()) {
-        if (s.name == "help") continue;
         const CliRun run = runPartbase({std::string(s.name), "--help"});
         ASSERT_EQ(run.code, 0) << s.name;
         std::istringstream lines(run.out);
