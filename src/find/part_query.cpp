@@ -145,14 +145,17 @@ struct RecordFacts {
 
 // Which of the record's facts the words look at.
 struct Needs {
+    bool kinds = false;
     bool value = false;
     bool text = false;
     bool latin = false;
 };
 
 void readRecord(const PartRecord& record, const Needs& needs, RecordFacts& facts, std::string& joined) {
-    facts.kinds = nameKinds(record.name.view());
-    facts.kind = soleKind(facts.kinds);
+    if (needs.kinds) {
+        facts.kinds = nameKinds(record.name.view());
+        facts.kind = soleKind(facts.kinds);
+    }
     if (needs.value) facts.value = recordValue(facts.kinds, record.nominal.view());
     if (!needs.text) return;
     joined.clear();
@@ -221,6 +224,7 @@ std::vector<int> findParts(const PartTable& table, const PartQuery& query) {
     Needs needs;
     for (const QueryWord& word : query.words) {
         needs.value |= word.meaning == QueryWord::Meaning::value;
+        needs.kinds |= word.meaning != QueryWord::Meaning::text;
         needs.text |= word.meaning == QueryWord::Meaning::text || word.alsoText;
         needs.latin |= !word.latin.empty();
     }
@@ -240,8 +244,10 @@ std::vector<int> findParts(const PartTable& table, const PartQuery& query) {
         const bool all = std::all_of(query.words.begin(), query.words.end(),
                                      [&](const QueryWord& word) { return wordMatches(word, facts); });
         if (!all) continue;
-        const NominalValue value = needs.value ? facts.value : recordValue(facts.kinds, record.nominal.view());
-        found.push_back({k, facts.kind, value, std::string(foldLookAlikes(record.name.view()).view())});
+        // The order needs the kind and the value of what was found.
+        if (!needs.kinds) readRecord(record, {.kinds = true, .value = true}, facts, joined);
+        if (!needs.value) facts.value = recordValue(facts.kinds, record.nominal.view());
+        found.push_back({k, facts.kind, facts.value, std::string(foldLookAlikes(record.name.view()).view())});
     }
     // Kinds in the order of the kind table, records of no one kind after them; values
     // before texts that are none.
