@@ -41,6 +41,20 @@ bool standardOutputWritten(std::string_view command, CliIo& io) {
     return false;
 }
 
+namespace {
+
+// Why a file could not be made: "нет такого файла" for a missing folder on the way
+// says nothing, so the folder is named.
+std::string writeFailure(const std::string& path, int error) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code ignored;
+    if (error == ENOENT && !folder.empty() && !std::filesystem::exists(folder, ignored))
+        return "нет папки " + inQuotes(folder.string());
+    return systemErrorText(error);
+}
+
+}  // namespace
+
 bool writeOutput(const std::string& path, const std::string& text, std::string_view command, CliIo& io) {
     if (path.empty() || path == "-") {
         io.out << text;
@@ -51,7 +65,8 @@ bool writeOutput(const std::string& path, const std::string& text, std::string_v
     if (file) file << text;
     if (file) file.close();
     if (!file) {
-        std::string message = "не удалось записать " + inQuotes(path) + ": " + systemErrorText(errno);
+        const int error = errno;
+        std::string message = "не удалось записать " + inQuotes(path) + ": " + writeFailure(path, error);
         // What got in before the failure would read as a shorter but whole table.
         std::error_code ignored;
         if (opened && std::filesystem::symlink_status(path, ignored).type() == std::filesystem::file_type::regular &&
