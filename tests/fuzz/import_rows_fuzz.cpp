@@ -5,7 +5,8 @@
 // zero tails; and a file read cleanly, added to an empty table, exported in its
 // own format and read again gives the same records, byte for byte. A Part-DB file
 // carries less than a record holds (no flag bits besides the mark, no blanks at
-// the ends of name, nominal and brand), but what it read, it carries. Built by
+// the ends of name, nominal and brand), but what it read, it carries. Read again
+// into the table that holds it, a file adds nothing. Built by
 // PARTBASE_FUZZ and run by scripts/fuzz; replayed by test_fuzz_import_rows.
 #include <algorithm>
 #include <array>
@@ -94,6 +95,14 @@ void readBothWays(std::string_view text, ImportFormat format) {
     table.clear();
     for (const PartRecord& r : back.records) table.append(r);
     require(exported(table, format) == file);
+
+    // Read into the table that holds it, the file adds nothing; marking the new
+    // records then leaves none marked.
+    const std::vector<bool> again = recordsToAdd(table, rows.records, counts);
+    require(counts.added == 0 && counts.present == static_cast<int>(rows.records.size()));
+    addRecords(table, rows.records, again, true);
+    require(table.count() == static_cast<int>(rows.records.size()));
+    for (int i = 0; i < table.count(); ++i) require(!table.at(i).marked());
 }
 
 }  // namespace
