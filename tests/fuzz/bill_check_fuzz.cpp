@@ -3,9 +3,10 @@
 // number of boards. Besides the sanitizers it checks what the bom command relies
 // on: a bill is read or refused with a reason; each line it reads names a value or
 // a part number and a quantity in range; the check has a line for each, needs
-// quantity times boards, draws no record below zero and no record twice for one
-// line, takes what is drawn plus what is short as the need, is short only when all
-// its records are used up, counts each status once; and marking and taking the
+// quantity times boards, draws on no record twice for one line, each first from
+// the records with the most left and each up to what it has or what is still
+// wanted, takes what is drawn plus what is short as the need, is short only when
+// all its records are used up, counts each status once; and marking and taking the
 // stock touch exactly the records drawn on. Built by PARTBASE_FUZZ and run by
 // scripts/fuzz; replayed by test_fuzz_bill_check.
 #include <algorithm>
@@ -54,14 +55,20 @@ void requireChecked(const StockCheck& check, const std::vector<BomLine>& lines, 
         require(line.need == lines[k].quantity * boards);
         require(line.need >= 0 && line.shortfall >= 0 && line.shortfall <= line.need);
         long taken = 0;
+        long mostLeft = -1;
         std::set<int> records;
         for (const RecordDraw& draw : line.records) {
             require(draw.record >= 0 && draw.record < table.count());
             require(records.insert(draw.record).second);
-            require(draw.taken >= 0);
+            long& fromRecord = drawn[static_cast<std::size_t>(draw.record)];
+            // The records with the most left come first, and each gives what it has
+            // up to what the line still wants.
+            const long left = table.at(draw.record).quantity() - fromRecord;
+            require(mostLeft < 0 || left <= mostLeft);
+            mostLeft = left;
+            require(draw.taken == std::min(left, line.need - taken));
             taken += draw.taken;
-            drawn[static_cast<std::size_t>(draw.record)] += draw.taken;
-            require(drawn[static_cast<std::size_t>(draw.record)] <= table.at(draw.record).quantity());
+            fromRecord += draw.taken;
         }
         require(taken + line.shortfall == line.need);
         // Short of stock only when every record it matched is used up by now.
