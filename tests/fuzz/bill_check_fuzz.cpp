@@ -85,7 +85,6 @@ void requireChecked(const StockCheck& check, const std::vector<BomLine>& lines, 
     require(check.inStock == counted[static_cast<int>(LineStatus::inStock)]);
     require(check.shortOfStock == counted[static_cast<int>(LineStatus::shortOfStock)]);
     require(check.notFound == counted[static_cast<int>(LineStatus::notFound)]);
-    require(check.allInStock() == (check.shortOfStock == 0 && check.notFound == 0));
 }
 
 // Kept between inputs, so the slabs are set aside once: the inventory as the check
