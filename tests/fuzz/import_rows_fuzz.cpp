@@ -66,28 +66,26 @@ std::string exported(const PartTable& table, ImportFormat format) {
     return format == ImportFormat::lossless ? exportLosslessCsv(table) : exportPartDbCsv(table);
 }
 
-// Kept between inputs: the table's slab is set aside once.
-PartTable& emptyTable() {
-    static const auto table = std::make_unique<PartTable>();
-    table->clear();
-    return *table;
+// Kept between inputs: the tables' slabs are set aside once.
+PartTable& emptyTable(std::size_t which) {
+    static const std::array<std::unique_ptr<PartTable>, 2> tables{std::make_unique<PartTable>(),
+                                                                  std::make_unique<PartTable>()};
+    tables[which]->clear();
+    return *tables[which];
 }
 
 void readBothWays(std::string_view text, ImportFormat format) {
-    const ImportedRows rows = readImportRows(text, format, firstStamp);
+    PartTable& table = emptyTable(0);
+    const ImportedRows rows = readImportRows(text, format, firstStamp, table);
     requireSound(rows, text);
-    if (!rows.problems.empty() || rows.records.size() > static_cast<std::size_t>(maxRecords)) return;
-
-    PartTable& table = emptyTable();
-    ImportCounts counts;
-    const std::vector<bool> toAdd = recordsToAdd(table, rows.records, counts);
-    require(counts.added == static_cast<int>(rows.records.size()) && counts.present == 0);
-    addRecords(table, rows.records, toAdd, false);
+    if (!rows.problems.empty() || rows.lineBeyondRoom > 0) return;
+    require(rows.present == 0);
+    addRecords(table, rows.records, false);
     require(table.count() == static_cast<int>(rows.records.size()));
 
     const std::string file = exported(table, format);
-    const ImportedRows back = readImportRows(file, format, secondStamp);
-    require(back.problems.empty());
+    const ImportedRows back = readImportRows(file, format, secondStamp, emptyTable(1));
+    require(back.problems.empty() && back.lineBeyondRoom == 0);
     require(back.records.size() == rows.records.size());
     for (std::size_t k = 0; k < back.records.size(); ++k)
         require(std::memcmp(&back.records[k], &rows.records[k], recordSize) == 0);
@@ -98,9 +96,10 @@ void readBothWays(std::string_view text, ImportFormat format) {
 
     // Read into the table that holds it, the file adds nothing; marking the new
     // records then leaves none marked.
-    const std::vector<bool> again = recordsToAdd(table, rows.records, counts);
-    require(counts.added == 0 && counts.present == static_cast<int>(rows.records.size()));
-    addRecords(table, rows.records, again, true);
+    const ImportedRows again = readImportRows(text, format, firstStamp, table);
+    require(again.problems.empty() && again.records.empty());
+    require(again.present == static_cast<int>(rows.records.size()));
+    addRecords(table, again.records, true);
     require(table.count() == static_cast<int>(rows.records.size()));
     for (int i = 0; i < table.count(); ++i) require(!table.at(i).marked());
 }

@@ -18,9 +18,9 @@
 #include <string_view>
 #include <vector>
 
-#include "bom/part_value.h"
 #include "db/part_record.h"
 #include "exchange/field_text.h"
+#include "parts/part_value.h"
 #include "text/case_fold.h"
 
 namespace {
