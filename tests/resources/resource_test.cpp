@@ -284,7 +284,8 @@ const std::vector<ResourceCase>& resourceCases() {
          ""},
         {"BillOfARowOfSixtyMillionCells",
          {sampleDatabase("partbase.dat"),
-          written("bill.csv", [](std::ostream& o) { o << "Value\n" << std::string(60 * mebibyte, ',') << "\n"; })},
+          written("bill.csv", [](std::ostream& o) { o << "Value\n"
+                                                      << std::string(60 * mebibyte, ',') << "\n"; })},
          {"bom", "bill.csv"},
          noInput,
          2,
@@ -316,8 +317,8 @@ TEST_P(HostileInput, IsRefusedCleanlyWithinTheLimits) {
     const ResourceCase& c = GetParam();
     ScratchFolder folder;
     for (const Prepare& prepare : c.files) prepare(folder.path());
-    const LimitedRun run =
-        runLimited(PARTBASE_PLAIN_BINARY, c.args, folder.path(), c.input, Limits{c.addressSpaceBytes, limits.wallClock});
+    const LimitedRun run = runLimited(PARTBASE_PLAIN_BINARY, c.args, folder.path(), c.input,
+                                      Limits{c.addressSpaceBytes, limits.wallClock});
     EXPECT_TRUE(run.exited && run.code == c.code) << run.summary();
     if (c.err.empty()) {
         EXPECT_EQ(run.err, "") << run.summary();
