@@ -118,8 +118,9 @@ bool settleInterruptedSave(const CommandDatabase& database, std::string_view com
     }
     reportProblem(io, command,
                   databaseUnchanged(database.path) + ": осталась копия прерванной записи " + inQuotes(found.copyPath) +
-                      " (" + cp866ToUtf8(keptCopyCause(found)) + "); перепишите базу из неё (cp " + shellWord(found.copyPath) + " " +
-                      shellWord(database.path) + ") и удалите копию или удалите копию, чтобы оставить базу как есть");
+                      " (" + cp866ToUtf8(keptCopyCause(found)) + "); перепишите базу из неё (cp " +
+                      shellWord(found.copyPath) + " " + shellWord(database.path) +
+                      ") и удалите копию или удалите копию, чтобы оставить базу как есть");
     return false;
 }
 
