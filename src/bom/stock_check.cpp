@@ -5,12 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "bom/look_alike.h"
-#include "bom/part_value.h"
 #include "bom/references.h"
 #include "db/database_file.h"
+#include "parts/look_alike.h"
+#include "parts/part_facts.h"
 #include "text/trimmed.h"
-#include "text/utf8_text.h"
 
 namespace {
 
@@ -39,52 +38,13 @@ std::vector<RecordKey> recordKeys(const PartTable& table) {
         const PartRecord& record = table.at(k);
         RecordKey& key = keys[static_cast<std::size_t>(k)];
         key.kinds = nameKinds(record.name.view());
-        // A record whose name names one kind reads its nominal as that kind's value.
-        PartKind kind = PartKind::none;
-        for (int bit = 1; bit < partKindCount; ++bit) {
-            if (key.kinds == kindBit(static_cast<PartKind>(bit))) kind = static_cast<PartKind>(bit);
-        }
-        key.value = readPartValue(record.nominal.view(), kind);
+        key.value = recordValue(key.kinds, record.nominal.view());
         key.name.assign(foldLookAlikes(record.name.view()).view());
         key.brand.assign(foldLookAlikes(record.brand.view()).view());
         key.nominal.assign(trimmed(foldLookAlikes(record.nominal.view()).view()));
         key.bytesHeld = byteBits(key.name.view()) | byteBits(key.brand.view());
     }
     return keys;
-}
-
-// The code page 866 form of a text of the bill: µ and Ω spelt as the value reading
-// knows them, any other character the code page lacks (or a broken one) a blank.
-// Character by character, so a text full of faults costs no more than a clean one.
-std::string matchingText(std::string_view utf8) {
-    // Matching reads no more than a field of the record holds; a longer text is cut,
-    // so a hostile file's huge field costs no more than a short one.
-    utf8 = utf8.substr(0, 2 * Text::capacity());
-    struct Sign {
-        std::string_view utf8;
-        std::string_view spelling;
-    };
-    static constexpr Sign Signs[] = {{"\u00B5", "u"}, {"\u03BC", "u"}, {"\u03A9", "ohm"}, {"\u2126", "ohm"}};
-    Cp866Text whole = utf8ToCp866(utf8);
-    if (whole.ok()) return std::move(whole.bytes);
-    // Each malformed sequence becomes one U+FFFD, which the code page lacks too.
-    const std::string valid = validUtf8(utf8);
-    std::string text;
-    for (std::size_t at = 0; at < valid.size();) {
-        std::size_t end = at + 1;
-        while (end < valid.size() && isUtf8Continuation(valid[end])) ++end;
-        const std::string_view character = std::string_view(valid).substr(at, end - at);
-        at = end;
-        const Sign* sign = std::find_if(std::begin(Signs), std::end(Signs),
-                                        [&](const Sign& candidate) { return candidate.utf8 == character; });
-        if (sign != std::end(Signs)) {
-            text += sign->spelling;
-            continue;
-        }
-        const Cp866Text converted = utf8ToCp866(character);
-        text += converted.ok() ? converted.bytes : " ";
-    }
-    return text;
 }
 
 bool hasLetterAndDigit(std::string_view folded) {
@@ -123,26 +83,14 @@ std::vector<int> partNumberMatches(std::string_view partNumber, const std::vecto
     return found;
 }
 
-// The kind a value's unit implies, for a line without references.
-PartKind kindOfUnit(std::uint8_t unitClass) {
-    switch (unitClass) {
-        case resistanceClass: return PartKind::resistor;
-        case capacitanceClass: return PartKind::capacitor;
-        case inductanceClass: return PartKind::inductor;
-        default: return PartKind::none;
-    }
-}
-
 // Records of the line's kind; for a line of no kind, records of the kind its unit
 // implies or of no known kind, so 10к finds no capacitor.
 std::vector<int> valueMatches(const NominalValue& value, PartKind kind, const std::vector<RecordKey>& keys) {
     std::vector<int> found;
-    const bool kindKnown = kind != PartKind::none;
-    const PartKind wanted = kindKnown ? kind : kindOfUnit(value.unitClass);
-    const std::uint16_t bit = wanted == PartKind::none ? 0 : kindBit(wanted);
     for (std::size_t k = 0; k < keys.size(); ++k) {
         const std::uint16_t kinds = keys[k].kinds;
-        const bool kindFits = bit == 0 || (kinds & bit) != 0 || (!kindKnown && kinds == 0);
+        const bool kindFits =
+            kind == PartKind::none ? kindsFitUnit(kinds, value.unitClass) : (kinds & kindBit(kind)) != 0;
         if (kindFits && sameValue(keys[k].value, value)) found.push_back(static_cast<int>(k));
     }
     return found;
@@ -165,10 +113,10 @@ std::vector<int> nominalTextMatches(std::string_view value, PartKind kind, const
 std::vector<int> lineMatches(const BomLine& line, PartKind kind, const std::vector<RecordKey>& keys) {
     const std::uint16_t kinds = kind == PartKind::none ? 0 : kindBit(kind);
     if (!line.partNumber.empty()) {
-        std::vector<int> found = partNumberMatches(matchingText(line.partNumber), keys, kinds);
+        std::vector<int> found = partNumberMatches(partText(line.partNumber), keys, kinds);
         if (!found.empty()) return found;
     }
-    const std::string value = matchingText(line.value);
+    const std::string value = partText(line.value);
     const NominalValue reading = readPartValue(value, kind);
     if (reading.ok) {
         // A type name may read as a value (1N914 as 1,914 nF on a line of no kind):
@@ -193,7 +141,7 @@ StockCheck checkStock(const std::vector<BomLine>& lines, const PartTable& table,
     check.lines.reserve(lines.size());
     for (const BomLine& line : lines) {
         LineCheck& result = check.lines.emplace_back();
-        result.kind = referenceKind(matchingText(firstReference(line.references)));
+        result.kind = referenceKind(partText(firstReference(line.references)));
         result.need = line.quantity * boards;
         const std::vector<int> matched = lineMatches(line, result.kind, keys);
         for (int record : matched) result.records.push_back({record, 0});

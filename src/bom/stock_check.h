@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "bom/bom_line.h"
-#include "bom/part_kind.h"
 #include "db/part_table.h"
 #include "db/record_commands.h"
+#include "parts/part_kind.h"
 
 struct RecordDraw {
     int record = 0;  // slot in the table

@@ -18,6 +18,7 @@
 #include "db/database_file.h"
 #include "exchange/field_text.h"
 #include "exchange/part_names.h"
+#include "text/padded.h"
 #include "text/utf8_text.h"
 
 namespace {
@@ -47,13 +48,6 @@ std::string oneLine(std::string_view text) {
             out += ' ';
     }
     return out;
-}
-
-std::string padded(std::string text, std::size_t width, bool right = false) {
-    const std::size_t length = utf8Length(text);
-    if (length >= width) return text;
-    const std::string blanks(width - length, ' ');
-    return right ? blanks + text : text + blanks;
 }
 
 std::string lineValue(const BomLine& line) {
@@ -182,14 +176,14 @@ std::unique_ptr<CLI::App> bomOptions(BomOptions& options) {
                            "Проверяет перечень элементов платы по запасам: что есть, в каком ящике, что купить.\n"
                            "Перечень: CSV (KiCad, JLCPCB, EasyEDA, свой) или схема KiCad .kicad_sch; - читает\n"
                            "стандартный ввод. Код выхода: 0 всё есть, 1 чего-то нет, 2 ошибка.");
-    app->add_option("BOM_FILE", options.bomFile, "перечень элементов")->required()->type_name("ФАЙЛ");
-    app->add_option("DATABASE", options.database, "файл базы (по умолчанию partbase.dat)")->type_name("БАЗА");
+    app->add_option("BOM_FILE", options.bomFile, "перечень элементов")->required()->option_text("ПЕРЕЧЕНЬ");
+    app->add_option("DATABASE", options.database, "файл базы (по умолчанию partbase.dat)")->option_text("БАЗА");
     app->add_option("--boards", options.boards, "число плат (по умолчанию 1)")
         ->transform(decimalRange(1, maxBoards))
         ->option_text("N");
     app->add_option("--csv", options.csvFile, "записать список покупок в CSV (- : стандартный вывод)")
-        ->option_text("FILE");
-    app->add_flag("--mark", options.mark, "пометить найденные записи (прочие пометки снять) и сохранить базу");
+        ->option_text("ФАЙЛ|-");
+    app->add_flag("--mark", options.mark, "отметить найденные записи (прочие отметки снять) и сохранить базу");
     app->add_flag("--take", options.take, "взять нужное со склада и сохранить базу, только если есть всё");
     return app;
 }
@@ -253,7 +247,7 @@ int runBom(const std::vector<std::string>& args, CliIo& io) {
     if (!saveCommandDatabase(*opened, name, io)) return cliExit::badUsage;
     std::ostream& said = listToOutput ? io.err : io.out;
     if (options.take) said << "Взято со склада: " << partsTaken(check) << " шт.\n";
-    if (options.mark) said << "Помечено записей: " << recordsMatched(check) << ".\n";
+    if (options.mark) said << "Отмечено записей: " << recordsMatched(check) << ".\n";
     said << "База " << options.database << " записана.\n";
     return code;
 }

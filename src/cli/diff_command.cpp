@@ -181,8 +181,8 @@ int runDiff(const std::vector<std::string>& args, CliIo& io) {
     std::string oldPath;
     std::string newPath;
     options->add_flag("--json", json, "ответ в JSON (UTF-8) для программ");
-    options->add_option("OLD", oldPath, "прежняя база, например partbase.bak")->type_name("")->required();
-    options->add_option("NEW", newPath, "новая база, например partbase.dat")->type_name("")->required();
+    options->add_option("OLD", oldPath, "прежняя база, например partbase.bak")->option_text("СТАРАЯ")->required();
+    options->add_option("NEW", newPath, "новая база, например partbase.dat")->option_text("НОВАЯ")->required();
     if (const auto exit = parseOptions(*options, args, io)) return *exit;
     const std::optional<CommandDatabase> before = openCommandDatabase(oldPath, {}, "diff", io);
     if (!before) return cliExit::badUsage;

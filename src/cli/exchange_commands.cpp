@@ -40,7 +40,7 @@ bool writeFolder(const std::string& folder, const std::array<ExportFile, 4>& fil
 
 int runExport(const std::vector<std::string>& args, CliIo& io) {
     const auto options = makeOptions("export",
-                                     "Выгружает базу деталей в файл CSV: свою таблицу без потерь, "
+                                     "Выгружает базу деталей в файл CSV: свою таблицу без потерь,\n"
                                      "файл для Part-DB или папку файлов для InvenTree.");
     std::string format = "csv";
     std::string output;
@@ -48,8 +48,8 @@ int runExport(const std::vector<std::string>& args, CliIo& io) {
     options->add_option("--format", format, "csv (по умолчанию), partdb или inventree")
         ->type_name("csv|partdb|inventree");
     options->add_option("-o,--output", output, "файл (для inventree папка); - или без него стандартный вывод")
-        ->type_name("FILE|FOLDER");
-    options->add_option("DATABASE", database, "файл базы, по умолчанию partbase.dat")->type_name("");
+        ->type_name("ФАЙЛ|ПАПКА");
+    options->add_option("DATABASE", database, "файл базы, по умолчанию partbase.dat")->option_text("БАЗА");
     if (const auto exit = parseOptions(*options, args, io)) return *exit;
     if (format != "csv" && format != "partdb" && format != "inventree") {
         reportProblem(io, "export", "неизвестный формат " + inQuotes(format) + ": нужен csv, partdb или inventree");
@@ -92,7 +92,7 @@ void reportImportProblem(CliIo& io, const std::string& file, const ImportProblem
 
 int runImport(const std::vector<std::string>& args, CliIo& io) {
     const auto options = makeOptions("import",
-                                     "Добавляет в базу детали из файла CSV: своей выгрузки (в том числе "
+                                     "Добавляет в базу детали из файла CSV: своей выгрузки (в том числе\n"
                                      "сохранённой снова в таблице) или выгрузки Part-DB.");
     std::string format = "csv";
     bool dryRun = false;
@@ -102,9 +102,9 @@ int runImport(const std::vector<std::string>& args, CliIo& io) {
     options->add_option("--format", format, "csv (по умолчанию) или partdb")->type_name("csv|partdb");
     options->add_flag("-n,--dry-run", dryRun, "только проверить и сказать, что было бы добавлено");
     options->add_flag("--mark-new", markNew, "отметить добавленные записи и снять прочие отметки");
-    options->add_option("FILE", file, "файл CSV; - стандартный ввод")->type_name("")->required();
+    options->add_option("FILE", file, "файл CSV; - стандартный ввод")->option_text("ФАЙЛ")->required();
     options->add_option("DATABASE", database, "файл базы, по умолчанию partbase.dat; создаётся, если его нет")
-        ->type_name("");
+        ->option_text("БАЗА");
     if (const auto exit = parseOptions(*options, args, io)) return *exit;
     if (format != "csv" && format != "partdb") {
         reportProblem(io, "import", "неизвестный формат " + inQuotes(format) + ": нужен csv или partdb");

@@ -7,20 +7,63 @@
 
 #include "cli/colour.h"
 #include "db/system_error_text.h"
+#include "text/nearest_word.h"
+#include "text/padded.h"
 #include "text/utf8_text.h"
+
+namespace {
+
+// What stands for a value in the help and the usage line: the option text given
+// (ФАЙЛ, БАЗА), else the argument's name; "..." after one that takes several.
+std::string placeholder(const CLI::Option* option) {
+    std::string text = option->get_option_text().empty() ? option->get_name(true, false) : option->get_option_text();
+    if (option->get_expected_max() >= CLI::detail::expected_max_vector_size) text += "...";
+    return text;
+}
+
+// CLI11 pads its help columns by bytes, which pushed every description after a
+// Cyrillic placeholder out of line; here the columns are counted in characters, and
+// an argument shows its Russian placeholder in place of its name.
+class ScreenFormatter : public CLI::Formatter {
+public:
+    std::string make_option(const CLI::Option* option, bool positional) const override {
+        const std::string name = "  " + make_option_name(option, positional) + make_option_opts(option);
+        const std::string description = make_option_desc(option);
+        if (description.empty()) return name + "\n";
+        const std::string indent(get_column_width(), ' ');
+        std::string text =
+            utf8Length(name) < get_column_width() ? padded(name, get_column_width()) : name + "\n" + indent;
+        for (const char c : description) {
+            text += c;
+            if (c == '\n') text += indent;
+        }
+        return text + "\n";
+    }
+    std::string make_option_name(const CLI::Option* option, bool positional) const override {
+        return positional ? placeholder(option) : CLI::Formatter::make_option_name(option, positional);
+    }
+    std::string make_option_opts(const CLI::Option* option) const override {
+        return option->get_positional() ? std::string() : CLI::Formatter::make_option_opts(option);
+    }
+    std::string make_option_usage(const CLI::Option* option) const override {
+        return option->get_required() ? placeholder(option) : "[" + placeholder(option) + "]";
+    }
+};
+
+}  // namespace
 
 std::unique_ptr<CLI::App> makeOptions(std::string_view name, std::string_view summary) {
     auto app = std::make_unique<CLI::App>(std::string(summary), "partbase " + std::string(name));
     app->option_defaults()->group("Параметры");
     app->set_help_flag("-h,--help", "показать эту справку");
     app->allow_extras();
-    const auto formatter = app->get_formatter();
+    const auto formatter = std::make_shared<ScreenFormatter>();
     formatter->label("Usage", "Вызов");
     formatter->label("OPTIONS", "ПАРАМЕТРЫ");
     formatter->label("Positionals", "Аргументы");
-    // Help columns are counted in bytes: labels in the first column stay ASCII.
     formatter->label("REQUIRED", "");
     formatter->column_width(28);
+    app->formatter(formatter);
     return app;
 }
 
@@ -59,17 +102,35 @@ namespace {
 
 // CLI11 names the option or argument first: "FILE is required", "--format: 1 required
 // TEXT missing".
-std::string usageErrorText(const CLI::ParseError& e) {
+std::string usageErrorText(const CLI::ParseError& e, const CLI::App& app) {
     const std::string_view what = e.what();
     const auto nameBefore = [&](std::string_view end) { return std::string(what.substr(0, what.find(end))); };
-    if (dynamic_cast<const CLI::RequiredError*>(&e) != nullptr && what.ends_with(" is required"))
-        return "не хватает обязательного аргумента " + nameBefore(" is required");
+    if (dynamic_cast<const CLI::RequiredError*>(&e) != nullptr && what.ends_with(" is required")) {
+        // Named as the help names it: ФАЙЛ rather than FILE.
+        const CLI::Option* argument = app.get_option_no_throw(nameBefore(" is required"));
+        return "не хватает обязательного аргумента " +
+               (argument != nullptr ? placeholder(argument) : nameBefore(" is required"));
+    }
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr && what.find(':') != std::string_view::npos)
         return "у параметра " + nameBefore(":") + " нет значения";
     // The validators here are the program's own and say what is wanted in Russian.
     if (dynamic_cast<const CLI::ValidationError*>(&e) != nullptr && what.find(": ") != std::string_view::npos)
         return "недопустимое значение параметра " + std::string(what);
     return "неверный вызов (" + std::string(what) + ")";
+}
+
+// "неизвестный параметр «--fromat»; может быть, --format?", the guess only when it
+// is close to one of the app's long options.
+std::string unknownOption(const CLI::App& app, std::string_view typed) {
+    std::vector<std::string> names;
+    for (const CLI::Option* option : app.get_options()) {
+        for (const std::string& name : option->get_lnames()) names.push_back(name);
+    }
+    const std::vector<std::string_view> known(names.begin(), names.end());
+    const std::string_view name = typed.substr(0, typed.find('='));
+    const std::string_view guess = name.starts_with("--") ? nearestWord(name.substr(2), known) : std::string_view();
+    return "неизвестный параметр " + inQuotes(typed) +
+           (guess.empty() ? "" : "; может быть, --" + std::string(guess) + "?");
 }
 
 }  // namespace
@@ -86,12 +147,14 @@ std::optional<int> parseOptions(CLI::App& app, const std::vector<std::string>& a
         io.out << app.help();
         return cliExit::success;
     } catch (const CLI::ParseError& e) {
-        problem = usageErrorText(e);
+        problem = usageErrorText(e, app);
     }
-    const std::vector<std::string> extras = app.remaining();
+    std::vector<std::string> extras = app.remaining();
+    // CLI11 keeps the "--" that ends the options among the extras; it is no word of its own.
+    if (const auto mark = std::find(extras.begin(), extras.end(), "--"); mark != extras.end()) extras.erase(mark);
     if (!extras.empty()) {
         const bool option = extras.front().starts_with('-') && extras.front() != "-";
-        problem = (option ? "неизвестный параметр " : "лишний аргумент ") + inQuotes(extras.front());
+        problem = option ? unknownOption(app, extras.front()) : "лишний аргумент " + inQuotes(extras.front());
     }
     if (problem.empty()) return std::nullopt;
     reportProblem(io, name, problem);

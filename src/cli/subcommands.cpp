@@ -12,26 +12,38 @@
 #include "cli/command_files.h"
 #include "cli/diff_command.h"
 #include "cli/exchange_commands.h"
+#include "cli/find_command.h"
 #include "cli/options.h"
 #include "cli/version_command.h"
+#include "text/nearest_word.h"
 
 namespace {
 
 int runHelp(const std::vector<std::string>& args, CliIo& io);
 
-constexpr std::array<Subcommand, 6> Subcommands{{
+constexpr std::array<Subcommand, 7> Subcommands{{
     {"help", "список команд или справка по одной: partbase help КОМАНДА", runHelp},
     {"export", "выгрузить базу в CSV: своя таблица без потерь, Part-DB или InvenTree", runExport},
     {"import", "добавить в базу детали из CSV (своего или выгрузки Part-DB)", runImport},
     {"bom", "перечень элементов платы против запасов: что есть, где лежит, что купить", runBom},
     {"diff", "сравнить две базы: что изменено, добавлено, удалено, перемещено", runDiff},
     {"version", "версия программы и коммит, из которого она собрана", runVersion},
+    {"find", "найти детали по номиналу, виду или тексту: что есть и в каком ящике", runFind},
 }};
 
 const Subcommand* findSubcommand(std::string_view name) {
     const auto it =
         std::find_if(Subcommands.begin(), Subcommands.end(), [&](const Subcommand& s) { return s.name == name; });
     return it == Subcommands.end() ? nullptr : &*it;
+}
+
+// "неизвестная команда «exprot»; может быть, export?", the guess only when it is close.
+std::string unknownCommand(std::string_view typed) {
+    std::vector<std::string_view> names;
+    for (const Subcommand& s : Subcommands) names.push_back(s.name);
+    const std::string_view guess = nearestWord(typed, names);
+    return "неизвестная команда " + inQuotes(typed) +
+           (guess.empty() ? "" : "; может быть, " + std::string(guess) + "?");
 }
 
 void listSubcommands(CliIo& io) {
@@ -53,9 +65,7 @@ int runHelp(const std::vector<std::string>& args, CliIo& io) {
     }
     const Subcommand* s = findSubcommand(args.front());
     if (s == nullptr || args.size() > 1) {
-        reportProblem(
-            io, "help",
-            s == nullptr ? "неизвестная команда " + inQuotes(args.front()) : "лишний аргумент " + inQuotes(args[1]));
+        reportProblem(io, "help", s == nullptr ? unknownCommand(args.front()) : "лишний аргумент " + inQuotes(args[1]));
         return cliExit::badUsage;
     }
     if (s->run == runHelp) {
@@ -83,8 +93,8 @@ int runCli(const std::vector<std::string>& args, CliIo& io) {
     const Subcommand* s =
         listed ? findSubcommand("help") : findSubcommand(args.front() == "--version" ? "version" : args.front());
     if (s == nullptr) {
-        io.err << "partbase: " << painted("ошибка", Colour::red, io.errColour) << ": неизвестная команда "
-               << inQuotes(args.front()) << "\nСписок команд: partbase help\n";
+        io.err << "partbase: " << painted("ошибка", Colour::red, io.errColour) << ": " << unknownCommand(args.front())
+               << "\nСписок команд: partbase help\n";
         return cliExit::badUsage;
     }
     try {

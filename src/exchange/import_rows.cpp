@@ -14,6 +14,7 @@
 #include "exchange/part_names.h"
 #include "exchange/partdb_csv.h"
 #include "text/in_quotes.h"
+#include "text/plural.h"
 #include "text/trimmed.h"
 #include "text/utf8_text.h"
 
@@ -120,8 +121,8 @@ struct RowReader {
         const std::size_t characters = head.size() == utf8.size() ? converted.bytes.size() : utf8Length(utf8);
         if (characters > capacity) {
             problem(f, utf8,
-                    "текст длиннее поля: " + std::to_string(characters) + " знаков, помещается " +
-                        std::to_string(capacity));
+                    "текст длиннее поля: " + countOf(static_cast<long long>(characters), nouns::character) +
+                        ", помещается " + std::to_string(capacity));
             return {};
         }
         return converted.bytes;

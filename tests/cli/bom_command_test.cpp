@@ -155,7 +155,7 @@ TEST_F(BomCommandTest, TakeChangesNothingUnlessEveryLineIsInStock) {
 TEST_F(BomCommandTest, MarkMarksExactlyTheMatchedRecords) {
     const CliRun result = run({"--mark", bomFixture("kicad.csv"), database()});
     EXPECT_EQ(result.code, 1) << result.err;  // Q1 is still not found; the marks are saved all the same
-    EXPECT_NE(result.out.find("Помечено записей: 6.\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Отмечено записей: 6.\n"), std::string::npos) << result.out;
     std::string expected = original_;
     for (int record : {slot::r10k, slot::r10kLatin, slot::r4k7, slot::c100n, slot::c100nAsMicro, slot::lm358}) {
         patch(expected, record, offsetof(PartRecord, flagsBytes), "\x01");

@@ -91,8 +91,8 @@ TEST_F(DiffCommand, ProblemsAreUsageErrors) {
         std::string message;
     };
     const Case cases[] = {
-        {{"diff"}, "не хватает обязательного аргумента OLD"},
-        {{"diff", before}, "не хватает обязательного аргумента NEW"},
+        {{"diff"}, "не хватает обязательного аргумента СТАРАЯ"},
+        {{"diff", before}, "не хватает обязательного аргумента НОВАЯ"},
         {{"diff", before, after, after}, "лишний аргумент"},
         {{"diff", "--jsn", before, after}, "--jsn"},
         {{"diff", before, folder.file("missing.dat")}, "не удалось прочитать базу «" + folder.file("missing.dat")},

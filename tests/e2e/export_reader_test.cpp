@@ -18,12 +18,7 @@ TEST(ExportReader, PythonsCsvModuleReadsTheValuesAsTheTableShowsThem) {
         {{"Конденсатор"_cp866, "4,7мкф"_cp866, "К50-35"_cp866, "", "Ящик 3"_cp866}, 65535, false},
         {{"Стабилитрон"_cp866, "-5в"_cp866, "Д814Ё"_cp866, "=не формула"_cp866, ""}, 0, false},
     };
-    std::string database;
-    for (const StockedPart& part : parts) {
-        const PartRecord record = stockedRecord(part);
-        database.append(reinterpret_cast<const char*>(&record), sizeof record);
-    }
-    std::ofstream(folder.file("partbase.dat"), std::ios::binary) << database;
+    std::ofstream(folder.file("partbase.dat"), std::ios::binary) << databaseImage(parts);
 
     const std::string read = folder.file("read.txt");
     ASSERT_EQ(shell(folder.path(), "'" PARTBASE_BINARY "' export -o table.csv", read), 0) << readFile(read);

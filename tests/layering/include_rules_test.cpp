@@ -30,11 +30,13 @@ const std::map<std::string, std::vector<std::string>, std::less<>> AllowedInclud
      {"screen", "order", "db", "text", "platform/text_screen.h", "platform/console.h", "platform/key_code.h",
       "platform/clock.h"}},
     {"csv", {"text"}},
-    {"exchange", {"csv", "db", "text"}},
+    {"parts", {"text"}},
+    {"find", {"parts", "db", "text"}},
+    {"exchange", {"parts", "csv", "db", "text"}},
     {"input", {"db"}},
-    {"bom", {"csv", "input", "db", "order", "text"}},
+    {"bom", {"parts", "csv", "input", "db", "order", "text"}},
     {"compare", {"db", "text"}},
-    {"cli", {"exchange", "bom", "compare", "csv", "input", "db", "order", "text"}},
+    {"cli", {"exchange", "bom", "find", "compare", "parts", "csv", "input", "db", "order", "text"}},
 };
 
 // Why folder may not include header ("" when it may).
@@ -89,6 +91,9 @@ TEST(IncludeRules, JudgeEachIncludeByTheFolderTable) {
         {"cli", "exchange/csv_format.h", true},
         {"cli", "shell/main_loop.h", false},
         {"bom", "order/search.h", true},
+        {"bom", "parts/part_value.h", true},
+        {"parts", "bom/stock_check.h", false},
+        {"parts", "db/part_table.h", false},
         {"csv", "db/part_table.h", false},
         {"db", "part_table.h", false},
     };

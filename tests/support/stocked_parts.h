@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <span>
+#include <string>
 
 #include "support/table_fixture.h"
 
@@ -31,4 +33,15 @@ inline std::unique_ptr<PartTable> stockedTable(std::initializer_list<StockedPart
     auto table = std::make_unique<PartTable>();
     for (const StockedPart& part : parts) appendRecord(*table, stockedRecord(part, stamp));
     return table;
+}
+
+// The bytes of a database file holding parts, for tests that write the file without
+// the database library.
+inline std::string databaseImage(std::span<const StockedPart> parts) {
+    std::string bytes;
+    for (const StockedPart& part : parts) {
+        const PartRecord record = stockedRecord(part);
+        bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
+    }
+    return bytes;
 }

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "bom/part_kind.h"
+#include "parts/part_kind.h"
 #include "text/nominal.h"
 
 // The UnitTable knows resistance, capacitance and volts/amperes; inductance and a

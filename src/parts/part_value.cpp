@@ -1,5 +1,5 @@
 // Reading part values: the leading value of the text, its number, prefix and unit.
-#include "bom/part_value.h"
+#include "parts/part_value.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
 // The table of part kinds and the two lookups into it.
-#include "bom/part_kind.h"
+#include "parts/part_kind.h"
 
 #include <cstddef>
 
-#include "bom/look_alike.h"
+#include "parts/look_alike.h"
 #include "text/case_fold.h"
 #include "text/cp866_literal.h"
 

@@ -1,5 +1,5 @@
 // Value spellings of bills of materials against the nominal texts of records.
-#include "bom/part_value.h"
+#include "parts/part_value.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Reference prefixes, record names and the look-alike folding of type names.
-#include "bom/part_kind.h"
+#include "parts/part_kind.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
-#include "bom/look_alike.h"
+#include "parts/look_alike.h"
 #include "text/cp866_literal.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Look-alike folding and whole-name search.
-#include "bom/look_alike.h"
+#include "parts/look_alike.h"
 
 #include <algorithm>
 #include <array>
