@@ -15,4 +15,11 @@
 inline constexpr std::array<std::string_view, 10> LosslessColumns = {"name", "nominal", "brand",  "quantity", "comment",
                                                                      "box",  "changed", "marked", "value",    "unit"};
 
-std::string exportLosslessCsv(const PartTable& table);
+enum class LosslessStyle {
+    plain,  // comma separated, decimal point: for scripts and any locale
+    // For a spreadsheet in a Russian locale: semicolons, a UTF-8 byte order mark so
+    // Excel knows the encoding, and a decimal comma in value so it is a number there.
+    excel,
+};
+
+std::string exportLosslessCsv(const PartTable& table, LosslessStyle style = LosslessStyle::plain);

@@ -24,8 +24,8 @@ TEST(ImportRows, AFileSavedByASpreadsheetReads) {
         "C;;;Без даты;;;;;;\r\n";
     const ImportedRows rows = readImportRows(file, ImportFormat::lossless, defaultStamp, noRecords);
     ASSERT_TRUE(rows.problems.empty()) << rows.problems.front().what;
-    ASSERT_EQ(rows.records.size(), 3u);
-    const PartRecord& a = rows.records[0];
+    ASSERT_EQ(rows.rows.size(), 3u);
+    const PartRecord& a = rows.rows[0].record;
     EXPECT_EQ(a.name.view(), "Резистор"_cp866);
     EXPECT_EQ(a.nominal.view(), "4,7к"_cp866);
     EXPECT_EQ(a.brand.view(), "МЛТ-0,25"_cp866);
@@ -34,13 +34,13 @@ TEST(ImportRows, AFileSavedByASpreadsheetReads) {
     EXPECT_EQ(a.quantity(), 12);
     EXPECT_EQ(a.stamp, (std::array<std::uint8_t, 4>{46, 10, 25, 12}));
     EXPECT_EQ(a.flags(), 1);
-    const PartRecord& b = rows.records[1];
+    const PartRecord& b = rows.rows[1].record;
     EXPECT_EQ(b.name.view(), "Кон\r\nденсатор"_cp866);
     EXPECT_EQ(b.nominal.view(), "-5в"_cp866);
     EXPECT_EQ(b.box.view(), "Б;2"_cp866);
     EXPECT_EQ(b.flags(), 4);
-    EXPECT_EQ(rows.records[2].stamp, defaultStamp);  // no date: stamped now, as a new record is
-    EXPECT_EQ(rows.records[2].quantity(), 0);
+    EXPECT_EQ(rows.rows[2].record.stamp, defaultStamp);  // no date: stamped now, as a new record is
+    EXPECT_EQ(rows.rows[2].record.quantity(), 0);
 }
 
 struct ProblemCase {
@@ -117,8 +117,8 @@ TEST(ImportRows, PartDbsOwnExportReads) {
         "8;BC547;;Transistors;very important notes;;10;Room 2;NPN;\n";
     const ImportedRows rows = readImportRows(file, ImportFormat::partDb, defaultStamp, noRecords);
     ASSERT_TRUE(rows.problems.empty()) << rows.problems.front().what;
-    ASSERT_EQ(rows.records.size(), 2u);
-    const PartRecord& a = rows.records[0];
+    ASSERT_EQ(rows.rows.size(), 2u);
+    const PartRecord& a = rows.rows[0].record;
     EXPECT_EQ(a.name.view(), "Резистор"_cp866);
     EXPECT_EQ(a.nominal.view(), "10к"_cp866);
     EXPECT_EQ(a.brand.view(), "МЛТ"_cp866);
@@ -127,7 +127,7 @@ TEST(ImportRows, PartDbsOwnExportReads) {
     EXPECT_EQ(a.quantity(), 5);
     EXPECT_EQ(a.stamp, (std::array<std::uint8_t, 4>{46, 9, 24, 12}));
     EXPECT_TRUE(a.marked());
-    const PartRecord& b = rows.records[1];
+    const PartRecord& b = rows.rows[1].record;
     EXPECT_EQ(b.name.view(), "BC547");
     EXPECT_EQ(b.comment.view(), "very important notes");
     EXPECT_EQ(b.stamp, defaultStamp);
