@@ -77,8 +77,9 @@ int runExport(const std::vector<std::string>& args, CliIo& io) {
     if (!opened) return cliExit::badUsage;
     const PartTable& table = *opened->table;
     bool written = false;
-    if (format == "csv") written = writeOutput(
-            output, exportLosslessCsv(table, excel ? LosslessStyle::excel : LosslessStyle::plain), "export", io);
+    if (format == "csv")
+        written = writeOutput(output, exportLosslessCsv(table, excel ? LosslessStyle::excel : LosslessStyle::plain),
+                              "export", io);
     if (format == "partdb") written = writeOutput(output, exportPartDbCsv(table), "export", io);
     if (format == "inventree") written = writeFolder(output, exportInvenTree(table), io);
     return written ? cliExit::success : cliExit::badUsage;
@@ -246,8 +247,8 @@ int runImport(const std::vector<std::string>& args, CliIo& io) {
         io.out << "строка " << row.line << " похожа на запись " << like.record + 1 << ": отличается "
                << partChanges(table.at(like.record), row.record) << "; чтобы заменить таблицу файлом: --replace\n";
     }
-    const std::string summary = "добавлено записей: " + std::to_string(rows.rows.size()) +
-                                ", уже были в базе: " + std::to_string(rows.present);
+    const std::string summary =
+        "добавлено записей: " + std::to_string(rows.rows.size()) + ", уже были в базе: " + std::to_string(rows.present);
     if (choice.dryRun) {
         for (const ImportedRow& row : rows.rows)
             io.out << "+ строка " << row.line << ": " << recordLabel(row.record) << '\n';

@@ -31,32 +31,19 @@ struct ColumnName {
 
 // The English names the export writes, then the Russian ones a sheet typed by hand has.
 constexpr ColumnName LosslessNames[] = {
-    {"name", Field::name},
-    {"nominal", Field::nominal},
-    {"brand", Field::brand},
-    {"quantity", Field::quantity},
-    {"comment", Field::comment},
-    {"box", Field::box},
-    {"changed", Field::changed},
-    {"marked", Field::marked},
-    {"Название", Field::name},
-    {"Наименование", Field::name},
-    {"Номинал", Field::nominal},
-    {"Марка", Field::brand},
-    {"Тип", Field::brand},
-    {"Марка/Тип", Field::brand},
-    {"Количество", Field::quantity},
-    {"Кол-во", Field::quantity},
-    {"Кол", Field::quantity},
-    {"Шт", Field::quantity},
-    {"Комментарий", Field::comment},
-    {"Примечание", Field::comment},
-    {"Коробка", Field::box},
-    {"Ящик", Field::box},
-    {"Место", Field::box},
-    {"Изменено", Field::changed},
-    {"Дата", Field::changed},
-    {"Отметка", Field::marked},
+    {"name", Field::name},           {"nominal", Field::nominal},
+    {"brand", Field::brand},         {"quantity", Field::quantity},
+    {"comment", Field::comment},     {"box", Field::box},
+    {"changed", Field::changed},     {"marked", Field::marked},
+    {"Название", Field::name},       {"Наименование", Field::name},
+    {"Номинал", Field::nominal},     {"Марка", Field::brand},
+    {"Тип", Field::brand},           {"Марка/Тип", Field::brand},
+    {"Количество", Field::quantity}, {"Кол-во", Field::quantity},
+    {"Кол", Field::quantity},        {"Шт", Field::quantity},
+    {"Комментарий", Field::comment}, {"Примечание", Field::comment},
+    {"Коробка", Field::box},         {"Ящик", Field::box},
+    {"Место", Field::box},           {"Изменено", Field::changed},
+    {"Дата", Field::changed},        {"Отметка", Field::marked},
 };
 
 // Part-DB's import names and the ones its own export writes for the same fields.
@@ -140,7 +127,8 @@ struct RowReader {
         const Cp866Text converted = utf8ToCp866(head);
         if (converted.fault == TextFault::invalidUtf8) {
             if (invalidUtf8Cells++ == 0)
-                problem(f, utf8, std::string(notUtf8Words) + ": неверный байт в знаке " + std::to_string(converted.character));
+                problem(f, utf8,
+                        std::string(notUtf8Words) + ": неверный байт в знаке " + std::to_string(converted.character));
             return {};
         }
         if (converted.fault == TextFault::notInCodePage) {
@@ -336,9 +324,8 @@ std::string columnNamesOf(std::span<const ColumnName> names) {
 // A row's cells beyond the header's columns, as one text; empty when they are all
 // empty (a spreadsheet leaves such cells behind).
 std::string extraText(const CsvRow& row, std::size_t columns, std::string_view separator) {
-    if (row.fields.size() <= columns ||
-        std::all_of(row.fields.begin() + static_cast<std::ptrdiff_t>(columns), row.fields.end(),
-                    [](const std::string& f) { return f.empty(); }))
+    if (row.fields.size() <= columns || std::all_of(row.fields.begin() + static_cast<std::ptrdiff_t>(columns),
+                                                    row.fields.end(), [](const std::string& f) { return f.empty(); }))
         return {};
     std::string text;
     for (std::size_t k = columns; k < row.fields.size(); ++k) {
@@ -387,8 +374,17 @@ ImportedRows readImportSource(const RowSource& source, std::string_view cellSepa
         }
         result.given = givenParts(columns, format);
         if (columns[static_cast<std::size_t>(Field::name)] >= 0) return true;
-        result.problems.push_back(
-            {headerRow->line, "name", 0, {}, "нет столбца name; столбцы берутся под названиями: " + columnNamesOf(names)});
+        // A header in another encoding names no column we know: that is what to tell.
+        if (std::any_of(headerRow->fields.begin(), headerRow->fields.end(),
+                        [](const std::string& name) { return validUtf8(name) != name; })) {
+            result.problems.push_back({headerRow->line, {}, 0, {}, std::string(notUtf8Words) + ": строка заголовка"});
+            return false;
+        }
+        result.problems.push_back({headerRow->line,
+                                   "name",
+                                   0,
+                                   {},
+                                   "нет столбца name; столбцы берутся под названиями: " + columnNamesOf(names)});
         return false;
     };
     // A row with a problem counts as one more record: it holds none to compare.
@@ -398,7 +394,10 @@ ImportedRows readImportSource(const RowSource& source, std::string_view cellSepa
         const std::size_t problemsBefore = result.problems.size();
         if (const std::string extra = extraText(row, headerRow->fields.size(), cellSeparator); !extra.empty()) {
             result.problems.push_back(
-                {row.line, {}, 0, {},
+                {row.line,
+                 {},
+                 0,
+                 {},
                  "в строке больше полей, чем столбцов в заголовке (" + std::to_string(headerRow->fields.size()) +
                      "), лишнее: " + inQuotes(shownValue(extra)) +
                      "; обычно это десятичная запятая без кавычек («2,2мкф» в файле, разделённом запятыми): "
@@ -442,8 +441,7 @@ ImportedRows readImportSource(const RowSource& source, std::string_view cellSepa
 }
 
 ImportedRows readImportRows(std::string_view fileText, ImportFormat format,
-                            const std::array<std::uint8_t, 4>& defaultStamp, const PartTable& table,
-                            ImportMode mode) {
+                            const std::array<std::uint8_t, 4>& defaultStamp, const PartTable& table, ImportMode mode) {
     const char delimiter = detectDelimiter(fileText);
     const RowSource csvRows = [&](const std::function<bool(CsvRow&)>& onRow) -> RowSourceFault {
         const CsvReading reading = readCsvRows(fileText, delimiter, onRow);

@@ -73,7 +73,8 @@ struct RecordsByKey {
 PartRecord changedRecord(const PartRecord& old, const PartRecord& row, const RecordParts& given) {
     PartRecord record = old;
     for (const RecordPart part : textParts) {
-        if (gives(given, part) && textOf(old, part) != textOf(row, part)) textRef(record, part).storeCleared(textOf(row, part));
+        if (gives(given, part) && textOf(old, part) != textOf(row, part))
+            textRef(record, part).storeCleared(textOf(row, part));
     }
     if (gives(given, RecordPart::quantity)) record.quantityBytes = row.quantityBytes;
     if (gives(given, RecordPart::flags)) record.flagsBytes = row.flagsBytes;
@@ -189,7 +190,7 @@ std::string replacementDiff(const PartTable& table, const std::vector<ImportedRo
 }
 
 std::string replacementSummary(const TableReplacement& plan) {
-    return "добавлено: " + std::to_string(plan.addedRows.size()) + ", удалено: " +
-           std::to_string(plan.removedRecords.size()) + ", изменено: " + std::to_string(plan.changed.size()) +
-           ", без изменений: " + std::to_string(plan.unchanged);
+    return "добавлено: " + std::to_string(plan.addedRows.size()) +
+           ", удалено: " + std::to_string(plan.removedRecords.size()) +
+           ", изменено: " + std::to_string(plan.changed.size()) + ", без изменений: " + std::to_string(plan.unchanged);
 }

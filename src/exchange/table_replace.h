@@ -10,15 +10,15 @@
 #include "exchange/import_rows.h"
 
 struct ChangedRecord {
-    int record = 0;      // its index in the old table
+    int record = 0;       // its index in the old table
     std::size_t row = 0;  // the row's index in the file's rows
 };
 
 struct TableReplacement {
-    std::vector<PartRecord> records;       // the new table, in the file's order
-    std::vector<std::size_t> addedRows;    // rows that stand for no record
-    std::vector<int> removedRecords;       // records no row stands for, in table order
-    std::vector<ChangedRecord> changed;    // in the file's order
+    std::vector<PartRecord> records;     // the new table, in the file's order
+    std::vector<std::size_t> addedRows;  // rows that stand for no record
+    std::vector<int> removedRecords;     // records no row stands for, in table order
+    std::vector<ChangedRecord> changed;  // in the file's order
     int unchanged = 0;
     bool reordered = false;  // the records kept are in another order than the table's
 };
@@ -35,8 +35,7 @@ TableReplacement planReplacement(const PartTable& table, const std::vector<Impor
 // The diff a person checks, a line each: rows added (line, name, nominal, box),
 // records removed (number, texts, quantity), records changed (number, line, each
 // part old → new), then whether the order changes.
-std::string replacementDiff(const PartTable& table, const std::vector<ImportedRow>& rows,
-                            const TableReplacement& plan);
+std::string replacementDiff(const PartTable& table, const std::vector<ImportedRow>& rows, const TableReplacement& plan);
 
 // "добавлено: 2, удалено: 1, изменено: 1, без изменений: 297".
 std::string replacementSummary(const TableReplacement& plan);

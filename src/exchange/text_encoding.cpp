@@ -100,7 +100,8 @@ std::optional<TextEncoding> likelyEncoding(std::string_view bytes) {
 }
 
 std::string notUtf8Remedy(std::string_view bytes) {
-    const std::string resave = "сохраните его в UTF-8 (в Excel: «CSV UTF-8», в LibreOffice: кодировка «Юникод (UTF-8)»)";
+    const std::string resave =
+        "сохраните его в UTF-8 (в Excel: «CSV UTF-8», в LibreOffice: кодировка «Юникод (UTF-8)»)";
     const std::optional<TextEncoding> likely = likelyEncoding(bytes);
     if (!likely) return "файл не в UTF-8: " + resave + " или укажите его кодировку: --encoding cp1251|cp866|koi8-r";
     return "файл не в UTF-8, похоже, это " + std::string(encodingTitle(*likely)) + ": прочтите его с --encoding " +
