@@ -1,6 +1,7 @@
 // 9999 records out in each exchange format and back in: each export within 20 ms,
 // an import (reading, checking, comparing with the table, adding; and the whole
-// command with its save) within 50 ms.
+// command with its save) within 50 ms, and so the whole import --replace --dry-run
+// of an edited sheet (reading, pairing every row with its record, the diff).
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -28,7 +29,9 @@ void exportAll(benchmark::State& state, Export exporter) {
     for (auto _ : state) benchmark::DoNotOptimize(exporter(*table));
 }
 
-void exportLossless(benchmark::State& state) { exportAll(state, exportLosslessCsv); }
+void exportLossless(benchmark::State& state) {
+    exportAll(state, [](const PartTable& table) { return exportLosslessCsv(table); });
+}
 void exportPartDb(benchmark::State& state) { exportAll(state, exportPartDbCsv); }
 void exportInvenTreeFiles(benchmark::State& state) { exportAll(state, exportInvenTree); }
 
@@ -56,6 +59,26 @@ void importCommandIntoNewDatabase(benchmark::State& state) {
     }
 }
 
+// The sheet of a full table with every tenth quantity edited: a thousand rows
+// paired by their texts, the rest by their whole content, and the diff of them.
+void importReplaceDryRun(benchmark::State& state) {
+    ScratchFolder folder;
+    const std::string database = folder.file("partbase.dat");
+    const auto table = fullTable();
+    for (int i = 0; i < table->count(); i += 10) table->at(i).setQuantity(static_cast<std::uint16_t>(i));
+    const std::string input = folder.file("table.csv");
+    std::ofstream(input, std::ios::binary) << exportLosslessCsv(*table);
+    const CliRun saved = runPartbase({"import", input, database});
+    if (saved.code != 0) state.SkipWithError(saved.err.c_str());
+    for (int i = 0; i < table->count(); i += 10) table->at(i).setQuantity(static_cast<std::uint16_t>(i + 1));
+    std::ofstream(input, std::ios::binary | std::ios::trunc) << exportLosslessCsv(*table);
+    for (auto _ : state) {
+        const CliRun run = runPartbase({"import", "--replace", "--dry-run", input, database});
+        if (run.code != 0) state.SkipWithError(run.err.c_str());
+        benchmark::DoNotOptimize(run.out);
+    }
+}
+
 }  // namespace
 
 BENCHMARK(exportLossless)->Unit(benchmark::kMillisecond);
@@ -63,3 +86,4 @@ BENCHMARK(exportPartDb)->Unit(benchmark::kMillisecond);
 BENCHMARK(exportInvenTreeFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(importRowsAllPresent)->Unit(benchmark::kMillisecond);
 BENCHMARK(importCommandIntoNewDatabase)->Unit(benchmark::kMillisecond);
+BENCHMARK(importReplaceDryRun)->Unit(benchmark::kMillisecond);

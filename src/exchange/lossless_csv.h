@@ -22,4 +22,11 @@ inline constexpr std::size_t recordColumnCount = 8;
 // the flags. What a reader is shown of a record as the table holds it.
 std::array<std::string, recordColumnCount> losslessTexts(const PartRecord& record);
 
-std::string exportLosslessCsv(const PartTable& table);
+enum class LosslessStyle {
+    plain,  // comma separated, decimal point: for scripts and any locale
+    // For a spreadsheet in a Russian locale: semicolons, a UTF-8 byte order mark so
+    // Excel knows the encoding, and a decimal comma in value so it is a number there.
+    excel,
+};
+
+std::string exportLosslessCsv(const PartTable& table, LosslessStyle style = LosslessStyle::plain);

@@ -52,7 +52,11 @@ std::vector<AccessCase> readOnlyCases(const std::string& database, const std::st
     return {
         {"export", {"export", database}, "", 0, exported},
         {"bom", {"bom", "-", database}, bill, 0, "Обозначения"},
-        {"import --dry-run", {"import", "--dry-run", "-", database}, "name\nНовый\n", 0, "Проверка без записи"},
+        {"import --dry-run",
+         {"import", "--dry-run", "-", database},
+         "name\nНовый\n",
+         0,
+         "+ строка 2: «Новый»\nПроверка без записи"},
         {"import", {"import", "-", database}, "name\nНовый\n", 2, ""},
         {"bom --mark", {"bom", "--mark", "-", database}, bill, 2, ""},
     };
@@ -97,7 +101,7 @@ TEST_F(DatabaseAccessTest, ReadingNeedsNoLockAndCreatesNothing) {
     const std::string absent = folder.file("absent.dat");
     const CliRun dry = runPartbase({"import", "--dry-run", "-", absent}, "name\nНовый\n");
     EXPECT_EQ(dry.code, 0) << dry.err;
-    EXPECT_EQ(dry.out, "Проверка без записи: добавлено записей: 1, уже были в базе: 0\n");
+    EXPECT_EQ(dry.out, "+ строка 2: «Новый»\nПроверка без записи: добавлено записей: 1, уже были в базе: 0\n");
     EXPECT_FALSE(std::filesystem::exists(absent));
 }
 

@@ -58,10 +58,10 @@ TEST(LosslessRoundTrip, EveryByteOfEveryFieldComesBack) {
         const ImportedRows rows =
             readImportRows(exportLosslessCsv(*table), ImportFormat::lossless, noStamp, PartTable());
         ASSERT_TRUE(rows.problems.empty()) << rows.problems.front().what << " line " << rows.problems.front().line;
-        ASSERT_EQ(rows.records.size(), static_cast<std::size_t>(table->count()));
+        ASSERT_EQ(rows.rows.size(), static_cast<std::size_t>(table->count()));
         for (int i = 0; i < table->count(); ++i) {
             const PartRecord& original = table->at(i);
-            const PartRecord& back = rows.records[static_cast<std::size_t>(i)];
+            const PartRecord& back = rows.rows[static_cast<std::size_t>(i)].record;
             expectSameText(back.name, original.name, i);
             expectSameText(back.nominal, original.nominal, i);
             expectSameText(back.brand, original.brand, i);
@@ -82,9 +82,9 @@ TEST(LosslessRoundTrip, ATableWithZeroTailsComesBackByteIdentical) {
     }
     const ImportedRows rows = readImportRows(exportLosslessCsv(*table), ImportFormat::lossless, noStamp, PartTable());
     ASSERT_TRUE(rows.problems.empty());
-    ASSERT_EQ(rows.records.size(), 300u);
+    ASSERT_EQ(rows.rows.size(), 300u);
     for (int i = 0; i < table->count(); ++i)
-        EXPECT_EQ(std::memcmp(&rows.records[static_cast<std::size_t>(i)], &table->at(i), recordSize), 0) << i;
+        EXPECT_EQ(std::memcmp(&rows.rows[static_cast<std::size_t>(i)].record, &table->at(i), recordSize), 0) << i;
 }
 
 TEST(ImportAdding, RowsAlreadyPresentAreSkippedWhateverTheTails) {
@@ -92,16 +92,16 @@ TEST(ImportAdding, RowsAlreadyPresentAreSkippedWhateverTheTails) {
     const std::string file = exportLosslessCsv(*table);
     const ImportedRows again = readImportRows(file, ImportFormat::lossless, noStamp, *table);
     EXPECT_TRUE(again.problems.empty());
-    EXPECT_EQ(again.records.size(), 0u);
+    EXPECT_EQ(again.rows.size(), 0u);
     EXPECT_EQ(again.present, 50);
 
     // Into a new database everything is added, duplicates within the file included.
     auto fresh = std::make_unique<PartTable>();
     const std::string twice = file + file.substr(file.find('\n') + 1);
     const ImportedRows rows = readImportRows(twice, ImportFormat::lossless, noStamp, *fresh);
-    EXPECT_EQ(rows.records.size(), 100u);
+    EXPECT_EQ(rows.rows.size(), 100u);
     EXPECT_EQ(rows.present, 0);
-    addRecords(*fresh, rows.records, false);
+    addRecords(*fresh, rows.rows, false);
     ASSERT_EQ(fresh->count(), 100);
     EXPECT_EQ(fresh->at(50).name.view(), table->at(0).name.view());
     EXPECT_EQ(fresh->at(7).flags(), table->at(7).flags());  // marks as the rows give them
@@ -117,9 +117,9 @@ TEST(ImportAdding, MarkNewMarksExactlyTheAddedRecords) {
     file->append(table->at(2));
     file->append(newcomer);
     const ImportedRows rows = readImportRows(exportLosslessCsv(*file), ImportFormat::lossless, noStamp, *table);
-    EXPECT_EQ(rows.records.size(), 1u);
+    EXPECT_EQ(rows.rows.size(), 1u);
     EXPECT_EQ(rows.present, 1);
-    addRecords(*table, rows.records, true);
+    addRecords(*table, rows.rows, true);
     ASSERT_EQ(table->count(), 5);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(table->at(i).flags(), 0x8000) << i;  // other bits kept
     EXPECT_EQ(table->at(4).flags(), 0x0005);
@@ -139,7 +139,7 @@ TEST(ImportAdding, ReadingStopsWhereTheTableIsFull) {
     const ImportedRows rows = readImportRows(file, ImportFormat::lossless, noStamp, *table);
     EXPECT_TRUE(rows.problems.empty()) << rows.problems.front().what;
     EXPECT_EQ(rows.present, 9990);
-    EXPECT_EQ(rows.records.size(), 9u);
+    EXPECT_EQ(rows.rows.size(), 9u);
     EXPECT_EQ(rows.lineBeyondRoom, 1 + 9990 + 10);
 
     // With room for every row, the whole file is read and the fault is found.
@@ -147,7 +147,7 @@ TEST(ImportAdding, ReadingStopsWhereTheTableIsFull) {
     file += "R\"x\r\n";
     const ImportedRows fits = readImportRows(file, ImportFormat::lossless, noStamp, *table);
     EXPECT_EQ(fits.lineBeyondRoom, 0);
-    EXPECT_EQ(fits.records.size(), 9u);
+    EXPECT_EQ(fits.rows.size(), 9u);
     ASSERT_EQ(fits.problems.size(), 1u);
     EXPECT_EQ(fits.problems[0].line, 1 + 9990 + 9 + 1);
 }
@@ -162,9 +162,9 @@ TEST(PartDbRoundTrip, NameNominalBrandBoxCommentStampAndMarkComeBack) {
         {46, 9, 24, 12});
     const ImportedRows back = readImportRows(exportPartDbCsv(*table), ImportFormat::partDb, noStamp, PartTable());
     ASSERT_TRUE(back.problems.empty()) << back.problems.front().what;
-    ASSERT_EQ(back.records.size(), 3u);
+    ASSERT_EQ(back.rows.size(), 3u);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(std::memcmp(&back.records[static_cast<std::size_t>(i)], &table->at(i), recordSize), 0) << i;
+        EXPECT_EQ(std::memcmp(&back.rows[static_cast<std::size_t>(i)].record, &table->at(i), recordSize), 0) << i;
 }
 
 }  // namespace
