@@ -53,7 +53,9 @@ void requireSound(const ImportedRows& rows, std::string_view text) {
         require(validUtf8(p.value) == p.value);
         require(utf8Length(p.value) <= 60);
     }
-    for (const PartRecord& r : rows.records) {
+    for (const ImportedRow& row : rows.rows) {
+        const PartRecord& r = row.record;
+        require(row.line >= 1 && static_cast<std::size_t>(row.line) <= linesIn(text));
         requireFitted(r.name);
         requireFitted(r.nominal);
         requireFitted(r.brand);
@@ -80,27 +82,27 @@ void readBothWays(std::string_view text, ImportFormat format) {
     requireSound(rows, text);
     if (!rows.problems.empty() || rows.lineBeyondRoom > 0) return;
     require(rows.present == 0);
-    addRecords(table, rows.records, false);
-    require(table.count() == static_cast<int>(rows.records.size()));
+    addRecords(table, rows.rows, false);
+    require(table.count() == static_cast<int>(rows.rows.size()));
 
     const std::string file = exported(table, format);
     const ImportedRows back = readImportRows(file, format, secondStamp, emptyTable(1));
     require(back.problems.empty() && back.lineBeyondRoom == 0);
-    require(back.records.size() == rows.records.size());
-    for (std::size_t k = 0; k < back.records.size(); ++k)
-        require(std::memcmp(&back.records[k], &rows.records[k], recordSize) == 0);
+    require(back.rows.size() == rows.rows.size());
+    for (std::size_t k = 0; k < back.rows.size(); ++k)
+        require(std::memcmp(&back.rows[k].record, &rows.rows[k].record, recordSize) == 0);
     // And the file written again is the same file.
     table.clear();
-    for (const PartRecord& r : back.records) table.append(r);
+    for (const ImportedRow& row : back.rows) table.append(row.record);
     require(exported(table, format) == file);
 
     // Read into the table that holds it, the file adds nothing; marking the new
     // records then leaves none marked.
     const ImportedRows again = readImportRows(text, format, firstStamp, table);
-    require(again.problems.empty() && again.records.empty());
-    require(again.present == static_cast<int>(rows.records.size()));
-    addRecords(table, again.records, true);
-    require(table.count() == static_cast<int>(rows.records.size()));
+    require(again.problems.empty() && again.rows.empty());
+    require(again.present == static_cast<int>(rows.rows.size()));
+    addRecords(table, again.rows, true);
+    require(table.count() == static_cast<int>(rows.rows.size()));
     for (int i = 0; i < table.count(); ++i) require(!table.at(i).marked());
 }
 
