@@ -158,12 +158,14 @@ TEST(PartDbRoundTrip, NameNominalBrandBoxCommentStampAndMarkComeBack) {
             {{"Резистор переменный"_cp866, "4,7к"_cp866, "СП3-38"_cp866, "для; регулятора"_cp866, "A1"}, 12, true},
             {{"Конденсатор"_cp866, "", "К50-35"_cp866, "", ""}, 0, false},
             {{"Транзистор"_cp866, "б/у"_cp866, "", "\"красные\""_cp866, "Ящик 2"_cp866}, 65535, false},
+            {{"КТ315Б"_cp866, "", "транзистор"_cp866, "", "3"}, 7, false},
+            {{"Резистор"_cp866, "1к"_cp866, "МЛТ"_cp866, "", ""}, 1, false},
         },
         {46, 9, 24, 12});
     const ImportedRows back = readImportRows(exportPartDbCsv(*table), ImportFormat::partDb, noStamp, PartTable());
     ASSERT_TRUE(back.problems.empty()) << back.problems.front().what;
-    ASSERT_EQ(back.records.size(), 3u);
-    for (int i = 0; i < 3; ++i)
+    ASSERT_EQ(back.records.size(), 5u);
+    for (int i = 0; i < 5; ++i)
         EXPECT_EQ(std::memcmp(&back.records[static_cast<std::size_t>(i)], &table->at(i), recordSize), 0) << i;
 }
 
