@@ -10,9 +10,11 @@
 #include "cli/database_access.h"
 #include "cli/options.h"
 #include "db/database_file.h"
+#include "db/file_path.h"
 #include "exchange/import_rows.h"
 #include "exchange/inventree_csv.h"
 #include "exchange/lossless_csv.h"
+#include "exchange/lossless_xlsx.h"
 #include "exchange/partdb_csv.h"
 
 namespace {
@@ -40,19 +42,24 @@ bool writeFolder(const std::string& folder, const std::array<ExportFile, 4>& fil
 
 int runExport(const std::vector<std::string>& args, CliIo& io) {
     const auto options = makeOptions("export",
-                                     "Выгружает базу деталей в файл CSV: свою таблицу без потерь,\n"
+                                     "Выгружает базу деталей: свою таблицу без потерь в CSV или книгу xlsx,\n"
                                      "файл для Part-DB или папку файлов для InvenTree.");
     std::string format = "csv";
     std::string output;
     std::string database = databaseFileName;
-    options->add_option("--format", format, "csv (по умолчанию), partdb или inventree")
-        ->type_name("csv|partdb|inventree");
+    options->add_option("--format", format, "csv (по умолчанию), xlsx, partdb или inventree")
+        ->type_name("csv|xlsx|partdb|inventree");
     options->add_option("-o,--output", output, "файл (для inventree папка); - или без него стандартный вывод")
         ->type_name("ФАЙЛ|ПАПКА");
     options->add_option("DATABASE", database, "файл базы, по умолчанию partbase.dat")->option_text("БАЗА");
     if (const auto exit = parseOptions(*options, args, io)) return *exit;
-    if (format != "csv" && format != "partdb" && format != "inventree") {
-        reportProblem(io, "export", "неизвестный формат " + inQuotes(format) + ": нужен csv, partdb или inventree");
+    if (format != "csv" && format != "xlsx" && format != "partdb" && format != "inventree") {
+        reportProblem(io, "export",
+                      "неизвестный формат " + inQuotes(format) + ": нужен csv, xlsx, partdb или inventree");
+        return cliExit::badUsage;
+    }
+    if (format == "xlsx" && output.empty()) {
+        reportProblem(io, "export", "для xlsx нужен файл: --output ФАЙЛ.xlsx");
         return cliExit::badUsage;
     }
     if (format == "inventree" && (output.empty() || output == "-")) {
@@ -66,6 +73,11 @@ int runExport(const std::vector<std::string>& args, CliIo& io) {
     bool written = false;
     if (format == "csv") written = writeOutput(output, exportLosslessCsv(table), "export", io);
     if (format == "partdb") written = writeOutput(output, exportPartDbCsv(table), "export", io);
+    if (format == "xlsx") {
+        const WrittenWorkbook workbook = exportLosslessXlsx(table, temporaryFolder());
+        if (!workbook.fault.empty()) reportProblem(io, "export", workbook.fault);
+        written = workbook.fault.empty() && writeOutput(output, workbook.bytes, "export", io);
+    }
     if (format == "inventree") written = writeFolder(output, exportInvenTree(table), io);
     return written ? cliExit::success : cliExit::badUsage;
 }
@@ -92,22 +104,23 @@ void reportImportProblem(CliIo& io, const std::string& file, const ImportProblem
 
 int runImport(const std::vector<std::string>& args, CliIo& io) {
     const auto options = makeOptions("import",
-                                     "Добавляет в базу детали из файла CSV: своей выгрузки (в том числе\n"
+                                     "Добавляет в базу детали из файла CSV или книги xlsx: своей выгрузки (в том числе\n"
                                      "сохранённой снова в таблице) или выгрузки Part-DB.");
     std::string format = "csv";
     bool dryRun = false;
     bool markNew = false;
     std::string file;
     std::string database = databaseFileName;
-    options->add_option("--format", format, "csv (по умолчанию) или partdb")->type_name("csv|partdb");
+    options->add_option("--format", format, "csv (по умолчанию; книга xlsx узнаётся сама), xlsx или partdb")
+        ->type_name("csv|xlsx|partdb");
     options->add_flag("-n,--dry-run", dryRun, "только проверить и сказать, что было бы добавлено");
     options->add_flag("--mark-new", markNew, "отметить добавленные записи и снять прочие отметки");
-    options->add_option("FILE", file, "файл CSV; - стандартный ввод")->option_text("ФАЙЛ")->required();
+    options->add_option("FILE", file, "файл CSV или книга xlsx; - стандартный ввод")->option_text("ФАЙЛ")->required();
     options->add_option("DATABASE", database, "файл базы, по умолчанию partbase.dat; создаётся, если его нет")
         ->option_text("БАЗА");
     if (const auto exit = parseOptions(*options, args, io)) return *exit;
-    if (format != "csv" && format != "partdb") {
-        reportProblem(io, "import", "неизвестный формат " + inQuotes(format) + ": нужен csv или partdb");
+    if (format != "csv" && format != "xlsx" && format != "partdb") {
+        reportProblem(io, "import", "неизвестный формат " + inQuotes(format) + ": нужен csv, xlsx или partdb");
         return cliExit::badUsage;
     }
     std::string text;
@@ -120,7 +133,9 @@ int runImport(const std::vector<std::string>& args, CliIo& io) {
     PartTable& table = *opened->table;
 
     const ImportedRows rows =
-        readImportRows(text, format == "csv" ? ImportFormat::lossless : ImportFormat::partDb, stampNow(), table);
+        format == "xlsx" || (format == "csv" && isWorkbook(text))
+            ? readImportXlsx(text, stampNow(), table)
+            : readImportRows(text, format == "csv" ? ImportFormat::lossless : ImportFormat::partDb, stampNow(), table);
     for (const ImportProblem& p : rows.problems) reportImportProblem(io, file, p);
     const bool tooMany = rows.lineBeyondRoom > 0;
     if (tooMany) {

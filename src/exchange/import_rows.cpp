@@ -257,6 +257,16 @@ std::string contentKey(const PartRecord& r) {
 
 ImportedRows readImportRows(std::string_view fileText, ImportFormat format,
                             const std::array<std::uint8_t, 4>& defaultStamp, const PartTable& table) {
+    const auto reading = [&](const std::function<bool(CsvRow&)>& onRow) -> std::optional<ImportProblem> {
+        const CsvReading csv = readCsvRows(fileText, 0, onRow);
+        if (csv.ok()) return std::nullopt;
+        return ImportProblem{csv.faultLine, {}, 0, {}, csvFaultMessage(csv.fault)};
+    };
+    return readImportRows(reading, format, defaultStamp, table);
+}
+
+ImportedRows readImportRows(const ImportRowReading& reading, ImportFormat format,
+                            const std::array<std::uint8_t, 4>& defaultStamp, const PartTable& table) {
     ImportedRows result;
     std::unordered_set<std::string> present;
     present.reserve(static_cast<std::size_t>(table.count()));
@@ -300,10 +310,10 @@ ImportedRows readImportRows(std::string_view fileText, ImportFormat format,
         result.records.push_back(record);
         return true;
     };
-    const CsvReading reading =
-        readCsvRows(fileText, 0, [&](CsvRow& row) { return headerRow ? readRow(row) : readHeader(row); });
-    if (!reading.ok()) {
-        result.problems.push_back({reading.faultLine, {}, 0, {}, csvFaultMessage(reading.fault)});
+    const std::optional<ImportProblem> fault =
+        reading([&](CsvRow& row) { return headerRow ? readRow(row) : readHeader(row); });
+    if (fault) {
+        result.problems.push_back(*fault);
     } else if (!headerRow) {
         result.problems.push_back({1, {}, 0, {}, "файл пуст: нет строки с названиями столбцов"});
     }

@@ -5,10 +5,13 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "csv/csv_reader.h"
 #include "db/part_table.h"
 
 enum class ImportFormat {
@@ -40,6 +43,13 @@ struct ImportedRows {
 // problem too. A row without a change stamp gets defaultStamp. Only what the
 // table can take is read, so a file of any length costs at most that much.
 ImportedRows readImportRows(std::string_view fileText, ImportFormat format,
+                            const std::array<std::uint8_t, 4>& defaultStamp, const PartTable& table);
+
+// The rows of a file read some other way (a workbook's sheet), each cell as the
+// CSV file would hold it: the reading hands each row to onRow until that returns
+// false, and gives the fault that ended it, if one did.
+using ImportRowReading = std::function<std::optional<ImportProblem>(const std::function<bool(CsvRow&)>& onRow)>;
+ImportedRows readImportRows(const ImportRowReading& reading, ImportFormat format,
                             const std::array<std::uint8_t, 4>& defaultStamp, const PartTable& table);
 
 // Appends the records. With markNew, exactly these records are marked afterwards
