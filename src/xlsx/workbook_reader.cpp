@@ -344,7 +344,9 @@ SheetReading readFirstSheet(std::string_view bytes, const std::function<bool(She
     std::unique_ptr<zip_t, ZipCloser> archive(source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr);
     if (!archive) {
         if (source) zip_source_free(source);
-        reading.fault = std::string("не книга xlsx: ") + zip_error_strerror(&error);
+        reading.fault = zip_error_code_zip(&error) == ZIP_ER_NOZIP
+                            ? std::string("не книга xlsx: это не архив zip")
+                            : std::string("не книга xlsx: ") + zip_error_strerror(&error);
         zip_error_fini(&error);
         return reading;
     }
