@@ -12,11 +12,13 @@
 
 namespace {
 
-// An element's or attribute's name without its namespace (expat joins them with '|').
+// An element's or attribute's name without its prefix: the parts of a workbook
+// use one namespace each, which a prefix may name (x:row) or not (row). Reading
+// without namespace processing is markedly faster.
 std::string_view localName(const XML_Char* name) {
     const std::string_view full(name);
-    const std::size_t bar = full.rfind('|');
-    return bar == std::string_view::npos ? full : full.substr(bar + 1);
+    const std::size_t colon = full.rfind(':');
+    return colon == std::string_view::npos ? full : full.substr(colon + 1);
 }
 
 std::string_view attribute(const XML_Char** attributes, std::string_view name) {
@@ -62,7 +64,7 @@ struct ParserFree {
 std::string readPart(zip_t* archive, const std::string& path, PartHandler& handler) {
     const std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen(archive, path.c_str(), 0));
     if (!file) return "в книге нет части " + path;
-    const std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreateNS(nullptr, '|'));
+    const std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreate(nullptr));
     XML_SetUserData(parser.get(), &handler);
     handler.parser = parser.get();
     XML_SetElementHandler(
