@@ -12,26 +12,27 @@
 
 namespace {
 
-// The words of a text, blanks between them, Part-DB's path separator left out.
-std::vector<std::string_view> categoryWords(std::string_view text) {
-    std::vector<std::string_view> words;
-    while (!text.empty()) {
-        const std::size_t start = text.find_first_not_of(' ');
-        if (start == std::string_view::npos) break;
-        text.remove_prefix(start);
-        const std::string_view word = text.substr(0, text.find(' '));
-        if (word != "->") words.push_back(word);
-        text.remove_prefix(word.size());
+// The next word of text, from at on, blanks between words, Part-DB's path
+// separator passed over; empty at the end.
+std::string_view nextWord(std::string_view text, std::size_t& at) {
+    for (;;) {
+        const std::size_t start = text.find_first_not_of(' ', at);
+        if (start == std::string_view::npos) return {};
+        const std::string_view word = text.substr(start, text.find(' ', start) - start);
+        at = start + word.size();
+        if (word != "->") return word;
     }
-    return words;
 }
 
-// A Russian adjective by its ending, in folded code page 866: «переменный», «тактовая».
+// A Russian adjective by its ending, in any case: «переменный», «тактовая».
 bool isAdjective(std::string_view word) {
-    const Text folded = foldCase(word);
-    for (const std::string_view ending : {"ый"_cp866, "ий"_cp866, "ой"_cp866, "ая"_cp866, "яя"_cp866, "ое"_cp866,
-                                          "ее"_cp866, "ые"_cp866, "ие"_cp866})
-        if (folded.view().size() > ending.size() + 2 && folded.view().ends_with(ending)) return true;
+    if (word.size() < 5) return false;
+    const char ending[2] = {static_cast<char>(foldCaseByte(static_cast<unsigned char>(word[word.size() - 2]))),
+                            static_cast<char>(foldCaseByte(static_cast<unsigned char>(word[word.size() - 1])))};
+    const std::string_view folded(ending, 2);
+    for (const std::string_view adjective : {"ый"_cp866, "ий"_cp866, "ой"_cp866, "ая"_cp866, "яя"_cp866, "ое"_cp866,
+                                             "ее"_cp866, "ые"_cp866, "ие"_cp866})
+        if (folded == adjective) return true;
     return false;
 }
 
@@ -51,21 +52,24 @@ std::string kindName(PartKind kind) {
 }  // namespace
 
 std::string partCategory(const PartRecord& record) {
-    const std::vector<std::string_view> words = categoryWords(record.name.view());
-    if (!words.empty() && nameKinds(words[0]) != 0) {
-        std::string category = exportedText(words[0]);
-        for (std::size_t k = 1; k < words.size() && isAdjective(words[k]); ++k) category += " " + exportedText(words[k]);
+    const std::string_view name = record.name.view();
+    std::size_t at = 0;
+    const std::string_view first = nextWord(name, at);
+    if (!first.empty() && nameKinds(first) != 0) {
+        std::string category = exportedText(first);
+        for (std::string_view word = nextWord(name, at); isAdjective(word); word = nextWord(name, at))
+            category += " " + exportedText(word);
         return category;
     }
     if (const PartKind kind = soleKind(nameKinds(record.brand.view())); kind != PartKind::none) return kindName(kind);
-    return words.empty() ? "Без категории" : exportedText(words[0]);
+    return first.empty() ? "Без категории" : exportedText(first);
 }
 
 bool brandIsPartNumber(std::string_view cp866Brand) {
-    const Text folded = foldCase(cp866Brand);
-    const bool letter = std::any_of(folded.view().begin(), folded.view().end(),
-                                    [](char c) { return isFoldedLetter(static_cast<unsigned char>(c)); });
-    const bool digit = folded.view().find_first_of("0123456789") != std::string_view::npos;
+    const bool letter = std::any_of(cp866Brand.begin(), cp866Brand.end(), [](char c) {
+        return isFoldedLetter(foldCaseByte(static_cast<unsigned char>(c)));
+    });
+    const bool digit = cp866Brand.find_first_of("0123456789") != std::string_view::npos;
     return letter && digit && nameKinds(cp866Brand) == 0;
 }
 
