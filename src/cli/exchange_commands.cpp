@@ -103,9 +103,10 @@ void reportImportProblem(CliIo& io, const std::string& file, const ImportProblem
 }  // namespace
 
 int runImport(const std::vector<std::string>& args, CliIo& io) {
-    const auto options = makeOptions("import",
-                                     "Добавляет в базу детали из файла CSV или книги xlsx: своей выгрузки (в том числе\n"
-                                     "сохранённой снова в таблице) или выгрузки Part-DB.");
+    const auto options =
+        makeOptions("import",
+                    "Добавляет в базу детали из файла CSV или книги xlsx: своей выгрузки (в том числе\n"
+                    "сохранённой снова в таблице) или выгрузки Part-DB.");
     std::string format = "csv";
     bool dryRun = false;
     bool markNew = false;

@@ -30,8 +30,8 @@ bool isAdjective(std::string_view word) {
     const char ending[2] = {static_cast<char>(foldCaseByte(static_cast<unsigned char>(word[word.size() - 2]))),
                             static_cast<char>(foldCaseByte(static_cast<unsigned char>(word[word.size() - 1])))};
     const std::string_view folded(ending, 2);
-    for (const std::string_view adjective : {"ый"_cp866, "ий"_cp866, "ой"_cp866, "ая"_cp866, "яя"_cp866, "ое"_cp866,
-                                             "ее"_cp866, "ые"_cp866, "ие"_cp866})
+    for (const std::string_view adjective :
+         {"ый"_cp866, "ий"_cp866, "ой"_cp866, "ая"_cp866, "яя"_cp866, "ое"_cp866, "ее"_cp866, "ые"_cp866, "ие"_cp866})
         if (folded == adjective) return true;
     return false;
 }
@@ -66,9 +66,8 @@ std::string partCategory(const PartRecord& record) {
 }
 
 bool brandIsPartNumber(std::string_view cp866Brand) {
-    const bool letter = std::any_of(cp866Brand.begin(), cp866Brand.end(), [](char c) {
-        return isFoldedLetter(foldCaseByte(static_cast<unsigned char>(c)));
-    });
+    const bool letter = std::any_of(cp866Brand.begin(), cp866Brand.end(),
+                                    [](char c) { return isFoldedLetter(foldCaseByte(static_cast<unsigned char>(c))); });
     const bool digit = cp866Brand.find_first_of("0123456789") != std::string_view::npos;
     return letter && digit && nameKinds(cp866Brand) == 0;
 }

@@ -85,9 +85,8 @@ std::string readPart(zip_t* archive, const std::string& path, PartHandler& handl
         if (total > maxPartBytes) return "часть " + path + " больше 64 МиБ в распакованном виде";
         if (XML_Parse(parser.get(), buffer, static_cast<int>(n), n == 0) != XML_STATUS_OK) {
             if (!handler.more) return {};
-            return "часть " + path + ": ошибка XML в строке " +
-                   std::to_string(XML_GetCurrentLineNumber(parser.get())) + ": " +
-                   XML_ErrorString(XML_GetErrorCode(parser.get()));
+            return "часть " + path + ": ошибка XML в строке " + std::to_string(XML_GetCurrentLineNumber(parser.get())) +
+                   ": " + XML_ErrorString(XML_GetErrorCode(parser.get()));
         }
         if (!handler.more) return {};
         if (n == 0) return {};
@@ -131,8 +130,8 @@ std::string partPath(const std::string& target) {
 
 // sharedStrings.xml: every string's text, runs joined, phonetic guides left out.
 struct SharedStringsPart : PartHandler {
-    std::string texts;                  // all of them, one after the other
-    std::vector<std::size_t> starts;    // where each begins in texts
+    std::string texts;                // all of them, one after the other
+    std::vector<std::size_t> starts;  // where each begins in texts
     int phonetic = 0;
     bool inText = false;
     void start(std::string_view name, const XML_Char**) override {
@@ -178,7 +177,9 @@ bool isDateFormatCode(std::string_view code) {
 }
 
 // The built-in number formats that show dates and times.
-bool isBuiltInDateFormat(int id) { return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58); }
+bool isBuiltInDateFormat(int id) {
+    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58);
+}
 
 // styles.xml: for each cell format, whether it shows a date.
 struct StylesPart : PartHandler {
@@ -310,7 +311,8 @@ struct SheetPart : PartHandler {
             cell.kind = styles.showsDate(style) ? CellKind::dateTime : CellKind::number;
             if (cell.kind == CellKind::dateTime && date1904) cell.number += serial1904;
         }
-        if (row.cells.size() <= static_cast<std::size_t>(column)) row.cells.resize(static_cast<std::size_t>(column) + 1);
+        if (row.cells.size() <= static_cast<std::size_t>(column))
+            row.cells.resize(static_cast<std::size_t>(column) + 1);
         row.cells[static_cast<std::size_t>(column)] = std::move(cell);
     }
 };
@@ -374,7 +376,8 @@ SheetReading readFirstSheet(std::string_view bytes, const std::function<bool(She
     StylesPart styles;
     // A workbook without strings or formats has no such part.
     if (!relationships.sharedStrings.empty()) {
-        if (std::string fault = readPart(archive.get(), partPath(relationships.sharedStrings), strings); !fault.empty()) {
+        if (std::string fault = readPart(archive.get(), partPath(relationships.sharedStrings), strings);
+            !fault.empty()) {
             reading.fault = fault;
             return reading;
         }

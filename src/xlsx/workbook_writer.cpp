@@ -16,8 +16,8 @@ bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || 
 
 // Whether text[at] begins an escape _xHHHH_.
 bool escapeAt(std::string_view text, std::size_t at) {
-    return text.size() - at >= 7 && text.substr(at, 2) == "_x" && std::all_of(text.begin() + at + 2, text.begin() + at + 6, isHex) &&
-           text[at + 6] == '_';
+    return text.size() - at >= 7 && text.substr(at, 2) == "_x" &&
+           std::all_of(text.begin() + at + 2, text.begin() + at + 6, isHex) && text[at + 6] == '_';
 }
 
 // Characters a column shows of a cell: its text, or a number's usual length.
@@ -98,9 +98,7 @@ WrittenWorkbook writeWorkbook(const SheetToWrite& sheet, const std::string& scra
                         worksheet_write_string(worksheet, row, column, escapedCellText(cell.text).c_str(), nullptr);
                     break;
                 case CellKind::number: worksheet_write_number(worksheet, row, column, cell.number, nullptr); break;
-                case CellKind::dateTime:
-                    worksheet_write_number(worksheet, row, column, cell.number, dateFormat);
-                    break;
+                case CellKind::dateTime: worksheet_write_number(worksheet, row, column, cell.number, dateFormat); break;
                 case CellKind::boolean:
                     worksheet_write_boolean(worksheet, row, column, cell.number != 0, nullptr);
                     break;

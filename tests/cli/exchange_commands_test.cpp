@@ -292,7 +292,8 @@ TEST(XlsxCommands, AMissingOutputOrAFileThatIsNoWorkbookIsRefused) {
     EXPECT_NE(noOutput.err.find("для xlsx нужен файл: --output"), std::string::npos) << noOutput.err;
     const CliRun notBook = runPartbase({"import", "--format", "xlsx", folder.file("parts.csv"), db});
     EXPECT_EQ(notBook.code, cliExit::badUsage);
-    EXPECT_NE(notBook.err.find(folder.file("parts.csv") + ": не книга xlsx: это не архив zip\n"), std::string::npos) << notBook.err;
+    EXPECT_NE(notBook.err.find(folder.file("parts.csv") + ": не книга xlsx: это не архив zip\n"), std::string::npos)
+        << notBook.err;
     EXPECT_EQ(readFile(db), before);
 }
 

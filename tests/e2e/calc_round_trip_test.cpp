@@ -40,8 +40,7 @@ TEST(CalcRoundTrip, AWorkbookCalcSavedAgainImportsAsTheTable) {
     EXPECT_NE(resaved, readFile(folder.file("parts.xlsx")));  // Calc wrote a workbook of its own
 
     ASSERT_EQ(shell(folder.path(), "'" PARTBASE_BINARY "' import parts.xlsx ours.dat", log), 0) << readFile(log);
-    ASSERT_EQ(shell(folder.path(), "'" PARTBASE_BINARY "' import calc/parts.xlsx calcs.dat", log), 0)
-        << readFile(log);
+    ASSERT_EQ(shell(folder.path(), "'" PARTBASE_BINARY "' import calc/parts.xlsx calcs.dat", log), 0) << readFile(log);
     EXPECT_EQ(readFile(log), "Импорт: добавлено записей: 302, уже были в базе: 0\n");
     EXPECT_EQ(readFile(folder.file("calcs.dat")), readFile(folder.file("ours.dat")));
     // And nothing new against the database it came from.

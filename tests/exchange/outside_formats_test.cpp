@@ -11,9 +11,9 @@
 #include "exchange/part_names.h"
 #include "exchange/partdb_csv.h"
 #include "parts/part_kind.h"
-#include "text/utf8_text.h"
 #include "support/stocked_parts.h"
 #include "text/cp866_literal.h"
+#include "text/utf8_text.h"
 
 namespace {
 
@@ -85,7 +85,10 @@ TEST(PartDbFile, CategoryByKindPartNumberOnlyForPartNumbersNoEmptyEdaValue) {
     const Case cases[] = {
         {{"КТ315Б"_cp866, "", "транзистор"_cp866, "", ""}, "Транзистор", "\nтранзистор", "", "КТ315Б"},
         {{"NE555", "", "микросхема"_cp866, "", ""}, "Микросхема", "\nмикросхема", "", "NE555"},
-        {{"Резистор переменный"_cp866, "10к"_cp866, "СП3-38"_cp866, "", ""}, "Резистор переменный", "10к", "СП3-38",
+        {{"Резистор переменный"_cp866, "10к"_cp866, "СП3-38"_cp866, "", ""},
+         "Резистор переменный",
+         "10к",
+         "СП3-38",
          "10k"},
         {{"Резистор 0,25вт"_cp866, "1к"_cp866, "МЛТ"_cp866, "", ""}, "Резистор", "1к\nМЛТ", "", "1k"},
         {{"Кнопка тактовая"_cp866, "", "", "", ""}, "Кнопка тактовая", "", "", "Кнопка тактовая"},

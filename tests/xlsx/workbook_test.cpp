@@ -66,9 +66,10 @@ std::string bookOf(const std::string& sheetData, const std::string& workbookPr =
     parts["xl/workbook.xml"] = "<workbook " + mainNs + " " + relNs + ">" + workbookPr +
                                "<sheets><sheet name=\"Второй\" sheetId=\"2\" r:id=\"rId7\"/>"
                                "<sheet name=\"Первый\" sheetId=\"1\" r:id=\"rId3\"/></sheets></workbook>";
-    std::string rels = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                       "<Relationship Id=\"rId7\" Type=\"x/worksheet\" Target=\"worksheets/first.xml\"/>"
-                       "<Relationship Id=\"rId3\" Type=\"x/worksheet\" Target=\"/xl/worksheets/other.xml\"/>";
+    std::string rels =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId7\" Type=\"x/worksheet\" Target=\"worksheets/first.xml\"/>"
+        "<Relationship Id=\"rId3\" Type=\"x/worksheet\" Target=\"/xl/worksheets/other.xml\"/>";
     if (!sharedStrings.empty()) {
         rels += "<Relationship Id=\"rId4\" Type=\"x/sharedStrings\" Target=\"strings.xml\"/>";
         parts["xl/strings.xml"] = "<sst " + mainNs + ">" + sharedStrings + "</sst>";
@@ -100,8 +101,11 @@ TEST(WorkbookCalendar, DayNumbersOfThe1900System) {
         double serial;
     };
     const Case cases[] = {
-        {{1900, 1, 1, 0}, 1},         {{1900, 2, 28, 0}, 59},         {{1900, 3, 1, 0}, 61},
-        {{1980, 1, 1, 0}, 29221},     {{2026, 12, 25, 10}, 46381 + 10 / 24.0},
+        {{1900, 1, 1, 0}, 1},
+        {{1900, 2, 28, 0}, 59},
+        {{1900, 3, 1, 0}, 61},
+        {{1980, 1, 1, 0}, 29221},
+        {{2026, 12, 25, 10}, 46381 + 10 / 24.0},
         {{2235, 12, 31, 23}, 122722 + 23 / 24.0},
     };
     for (const Case& c : cases) {
