@@ -48,10 +48,10 @@ WrittenWorkbook exportLosslessXlsx(const PartTable& table, const std::string& sc
 
 bool isWorkbook(std::string_view bytes) { return looksLikeZip(bytes); }
 
-std::string csvCellText(const SheetCell& cell) {
+std::string csvCellText(SheetCell cell) {
     char text[64];
     switch (cell.kind) {
-        case CellKind::text: return formulaEscaped(cell.text);
+        case CellKind::text: return formulaEscaped(std::move(cell.text));
         case CellKind::error: return cell.text;
         case CellKind::boolean: return cell.number != 0 ? "1" : "0";
         case CellKind::dateTime:
@@ -79,7 +79,7 @@ ImportedRows readImportXlsx(std::string_view bytes, const std::array<std::uint8_
             row.line = cells.line;
             row.fields.clear();
             row.fields.reserve(cells.cells.size());
-            for (const SheetCell& cell : cells.cells) row.fields.push_back(csvCellText(cell));
+            for (SheetCell& cell : cells.cells) row.fields.push_back(csvCellText(std::move(cell)));
             return onRow(row);
         });
         if (sheet.ok()) return std::nullopt;

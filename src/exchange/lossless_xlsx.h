@@ -28,4 +28,4 @@ ImportedRows readImportXlsx(std::string_view bytes, const std::array<std::uint8_
 // A cell as the CSV table holds it: a text with the formula apostrophe the CSV
 // form gives it, a number as the sheet shows it in its general format, a
 // date-time as the stamp YYYY-MM-DD HH:00 of its nearest hour, a boolean as 1 or 0.
-std::string csvCellText(const SheetCell& cell);
+std::string csvCellText(SheetCell cell);

@@ -131,11 +131,11 @@ std::string partPath(const std::string& target) {
 // sharedStrings.xml: every string's text, runs joined, phonetic guides left out.
 struct SharedStringsPart : PartHandler {
     std::string texts;                // all of them, one after the other
-    std::vector<std::size_t> starts;  // where each begins in texts
+    std::vector<std::uint32_t> starts;  // where each begins in texts, which maxPartBytes bounds
     int phonetic = 0;
     bool inText = false;
     void start(std::string_view name, const XML_Char**) override {
-        if (name == "si") starts.push_back(texts.size());
+        if (name == "si") starts.push_back(static_cast<std::uint32_t>(texts.size()));
         if (name == "rPh") ++phonetic;
         if (name == "t") inText = phonetic == 0;
     }
@@ -289,10 +289,10 @@ struct SheetPart : PartHandler {
             if (error != std::errc() || end != value.data() + value.size() || index >= strings.starts.size())
                 return fail("ссылка на общую строку " + value + ", которой нет");
             cell.kind = CellKind::text;
-            cell.text = unescapedCellText(strings.at(index));
+            cell.text = unescapedCellText(std::string(strings.at(index)));
         } else if (type == "inlineStr" || type == "str") {
             cell.kind = CellKind::text;
-            cell.text = unescapedCellText(value);
+            cell.text = unescapedCellText(std::move(value));
         } else if (type == "e") {
             cell.kind = CellKind::error;
             cell.text = value;
@@ -321,8 +321,8 @@ struct SheetPart : PartHandler {
 
 bool looksLikeZip(std::string_view bytes) { return bytes.starts_with(std::string_view("PK\x03\x04", 4)); }
 
-std::string unescapedCellText(std::string_view text) {
-    if (text.find("_x") == std::string_view::npos) return std::string(text);
+std::string unescapedCellText(std::string text) {
+    if (text.find("_x") == std::string::npos) return text;
     std::string out;
     out.reserve(text.size());
     for (std::size_t k = 0; k < text.size(); ++k) {

@@ -32,4 +32,4 @@ SheetReading readFirstSheet(std::string_view bytes, const std::function<bool(She
 
 // A text as the file stores it with its _xHHHH_ escapes resolved (_x000D_ is a
 // carriage return, _x005F_ an underscore).
-std::string unescapedCellText(std::string_view text);
+std::string unescapedCellText(std::string text);

@@ -274,10 +274,12 @@ TEST(XlsxCommands, AWorkbookOutComesBackInByItsContentOrByFormat) {
     }
     const CliRun again = runPartbase({"import", "--dry-run", folder.file("parts.xlsx"), db});
     EXPECT_EQ(again.out, "Проверка без записи: добавлено записей: 0, уже были в базе: 2\n");
-    // To standard output when asked for by -, never by default.
+    // To standard output when asked for by -, never by default; and in from standard input.
     const CliRun piped = runPartbase({"export", "--format", "xlsx", "-o", "-", db});
     EXPECT_EQ(piped.code, 0);
-    EXPECT_EQ(piped.out, readFile(folder.file("parts.xlsx")));
+    const CliRun fromPipe = runPartbase({"import", "-", folder.file("from_pipe.dat")}, piped.out);
+    EXPECT_EQ(fromPipe.code, 0) << fromPipe.err;
+    EXPECT_EQ(readFile(folder.file("from_pipe.dat")), readFile(folder.file("from_csv.dat")));
 }
 
 TEST(XlsxCommands, AMissingOutputOrAFileThatIsNoWorkbookIsRefused) {
