@@ -146,9 +146,9 @@ std::string edaValue(std::string_view cp866Nominal) {
                 break;
             }
         }
-        if (nominal.value.unitClass == capacitanceClass && chosen->exponent >= 0)
-            chosen = &prefixes[6];  // farads stay in u
     }
+    // Farads stay in u, no capacitance at all too: a bare number reads as ohms.
+    if (nominal.value.unitClass == capacitanceClass && chosen->exponent >= 0) chosen = &prefixes[6];
     char mantissa[32];
     std::snprintf(mantissa, sizeof mantissa, "%.6g", value / std::pow(10.0, chosen->exponent));
     std::string text = mantissa;

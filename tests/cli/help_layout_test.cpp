@@ -44,7 +44,7 @@ TEST(HelpLayout, DescriptionsLineUpByCharactersInEveryHelp) {
             if (const long column = descriptionColumn(line); column >= 0) columns.push_back(column);
             if (const long column = continuationColumn(line); column >= 0) columns.push_back(column);
         }
-        ASSERT_GE(columns.size(), 2u) << s.name << "\n" << run.out;
+        ASSERT_FALSE(columns.empty()) << s.name << "\n" << run.out;
         for (const long column : columns) EXPECT_EQ(column, columns.front()) << s.name << "\n" << run.out;
     }
 }

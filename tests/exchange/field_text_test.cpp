@@ -112,6 +112,9 @@ TEST(NominalCells, NumberUnitAndEdaForm) {
         {"100пф"_cp866, "0.0000000001", "F", "100p"},
         {"0,1мкф"_cp866, "0.0000001", "F", "100n"},
         {"1000мкф"_cp866, "0.001", "F", "1000u"},
+        // A bare number reads as ohms: farads stay in u, no capacitance at all too.
+        {"0мкф"_cp866, "0", "F", "0u"},
+        {"0ом"_cp866, "0", "Ω", "0"},
         {"-5в"_cp866, "-5", "V", "-5V"},
         {"0,5а"_cp866, "0.5", "A", "500mA"},
         {"1e3ом"_cp866, "1000", "Ω", "1k"},
