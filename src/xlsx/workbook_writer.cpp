@@ -72,7 +72,11 @@ WrittenWorkbook writeWorkbook(const SheetToWrite& sheet, const std::string& scra
     ::close(fd);
     const ScratchFile scratch{pattern};
 
-    lxw_workbook* workbook = workbook_new(scratch.path.c_str());
+    // The library's own scratch files go to the same folder, not to a fixed /tmp.
+    std::string tmpdir = scratchFolder;
+    lxw_workbook_options options{};
+    options.tmpdir = tmpdir.data();
+    lxw_workbook* workbook = workbook_new_opt(scratch.path.c_str(), &options);
     if (workbook == nullptr) {
         result.fault = "библиотека xlsxwriter не создала книгу";
         return result;
