@@ -130,7 +130,7 @@ std::string partPath(const std::string& target) {
 
 // sharedStrings.xml: every string's text, runs joined, phonetic guides left out.
 struct SharedStringsPart : PartHandler {
-    std::string texts;                // all of them, one after the other
+    std::string texts;                  // all of them, one after the other
     std::vector<std::uint32_t> starts;  // where each begins in texts, which maxPartBytes bounds
     int phonetic = 0;
     bool inText = false;
