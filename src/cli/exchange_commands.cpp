@@ -12,9 +12,11 @@
 #include "cli/database_access.h"
 #include "cli/options.h"
 #include "db/database_file.h"
+#include "db/file_path.h"
 #include "exchange/import_rows.h"
 #include "exchange/inventree_csv.h"
 #include "exchange/lossless_csv.h"
+#include "exchange/lossless_xlsx.h"
 #include "exchange/partdb_csv.h"
 #include "exchange/table_replace.h"
 #include "exchange/text_encoding.h"
@@ -45,13 +47,13 @@ bool writeFolder(const std::string& folder, const std::array<ExportFile, 4>& fil
 
 int runExport(const std::vector<std::string>& args, CliIo& io) {
     const auto options = makeOptions("export",
-                                     "Выгружает базу деталей в файл CSV: свою таблицу без потерь,\n"
+                                     "Выгружает базу деталей: свою таблицу без потерь в CSV или книгу xlsx,\n"
                                      "файл для Part-DB или папку файлов для InvenTree.");
     std::string format = "csv";
     std::string output;
     std::string database = databaseFileName;
-    options->add_option("--format", format, "csv (по умолчанию), partdb или inventree")
-        ->type_name("csv|partdb|inventree");
+    options->add_option("--format", format, "csv (по умолчанию), xlsx, partdb или inventree")
+        ->type_name("csv|xlsx|partdb|inventree");
     options->add_option("-o,--output", output, "файл (для inventree папка); - или без него стандартный вывод")
         ->type_name("ФАЙЛ|ПАПКА");
     bool excel = false;
@@ -60,8 +62,13 @@ int runExport(const std::vector<std::string>& args, CliIo& io) {
                       "десятичная запятая в value");
     options->add_option("DATABASE", database, "файл базы, по умолчанию partbase.dat")->option_text("БАЗА");
     if (const auto exit = parseOptions(*options, args, io)) return *exit;
-    if (format != "csv" && format != "partdb" && format != "inventree") {
-        reportProblem(io, "export", "неизвестный формат " + inQuotes(format) + ": нужен csv, partdb или inventree");
+    if (format != "csv" && format != "xlsx" && format != "partdb" && format != "inventree") {
+        reportProblem(io, "export",
+                      "неизвестный формат " + inQuotes(format) + ": нужен csv, xlsx, partdb или inventree");
+        return cliExit::badUsage;
+    }
+    if (format == "xlsx" && output.empty()) {
+        reportProblem(io, "export", "для xlsx нужен файл: --output ФАЙЛ.xlsx");
         return cliExit::badUsage;
     }
     if (excel && format != "csv") {
@@ -81,6 +88,11 @@ int runExport(const std::vector<std::string>& args, CliIo& io) {
         written = writeOutput(output, exportLosslessCsv(table, excel ? LosslessStyle::excel : LosslessStyle::plain),
                               "export", io);
     if (format == "partdb") written = writeOutput(output, exportPartDbCsv(table), "export", io);
+    if (format == "xlsx") {
+        const WrittenWorkbook workbook = exportLosslessXlsx(table, temporaryFolder());
+        if (!workbook.fault.empty()) reportProblem(io, "export", workbook.fault);
+        written = workbook.fault.empty() && writeOutput(output, workbook.bytes, "export", io);
+    }
     if (format == "inventree") written = writeFolder(output, exportInvenTree(table), io);
     return written ? cliExit::success : cliExit::badUsage;
 }
@@ -182,15 +194,16 @@ int replaceTable(CommandDatabase& opened, const ImportedRows& rows, const Import
 
 int runImport(const std::vector<std::string>& args, CliIo& io) {
     const auto options = makeOptions("import",
-                                     "Добавляет в базу детали из файла CSV: своей выгрузки (в том числе\n"
-                                     "сохранённой снова в таблице) или выгрузки Part-DB; с --replace\n"
+                                     "Добавляет в базу детали из файла CSV или книги xlsx: своей выгрузки (в том\n"
+                                     "числе сохранённой снова в таблице) или выгрузки Part-DB; с --replace\n"
                                      "заменяет таблицу файлом.");
     std::string format = "csv";
     bool replace = false;
     ImportChoice choice;
     std::string encodingName = "utf-8";
     std::string database = databaseFileName;
-    options->add_option("--format", format, "csv (по умолчанию) или partdb")->type_name("csv|partdb");
+    options->add_option("--format", format, "csv (по умолчанию; книга xlsx узнаётся сама), xlsx или partdb")
+        ->type_name("csv|xlsx|partdb");
     options->add_flag("--replace", replace,
                       "заменить таблицу файлом: в базе остаются ровно его строки в его порядке, "
                       "перед записью выводится, что меняется");
@@ -199,13 +212,15 @@ int runImport(const std::vector<std::string>& args, CliIo& io) {
     options->add_flag("--mark-new", choice.markNew, "отметить добавленные записи и снять прочие отметки");
     options->add_option("--encoding", encodingName, "кодировка файла: utf-8 (по умолчанию), cp1251, cp866, koi8-r")
         ->type_name("utf-8|cp1251|cp866|koi8-r");
-    options->add_option("FILE", choice.file, "файл CSV; - стандартный ввод")->option_text("ФАЙЛ")->required();
+    options->add_option("FILE", choice.file, "файл CSV или книга xlsx; - стандартный ввод")
+        ->option_text("ФАЙЛ")
+        ->required();
     options->add_option("DATABASE", database, "файл базы, по умолчанию partbase.dat; создаётся, если его нет")
         ->option_text("БАЗА");
     options->footer("Столбцы своей таблицы (регистр и точка в конце не важны): " + losslessColumnNames() + ".");
     if (const auto exit = parseOptions(*options, args, io)) return *exit;
-    if (format != "csv" && format != "partdb") {
-        reportProblem(io, "import", "неизвестный формат " + inQuotes(format) + ": нужен csv или partdb");
+    if (format != "csv" && format != "xlsx" && format != "partdb") {
+        reportProblem(io, "import", "неизвестный формат " + inQuotes(format) + ": нужен csv, xlsx или partdb");
         return cliExit::badUsage;
     }
     const std::optional<TextEncoding> encoding = encodingNamed(encodingName);
@@ -217,7 +232,12 @@ int runImport(const std::vector<std::string>& args, CliIo& io) {
     const std::string& file = choice.file;
     std::string text;
     if (!readInput(file, text, "import", io)) return cliExit::badUsage;
-    if (!decodeInput(text, *encoding, file, io)) return cliExit::badUsage;
+    const bool workbook = format == "xlsx" || (format == "csv" && isWorkbook(text));
+    if (workbook && *encoding != TextEncoding::utf8) {
+        reportProblem(io, "import", "--encoding только для CSV: текст книги xlsx всегда в UTF-8");
+        return cliExit::badUsage;
+    }
+    if (!workbook && !decodeInput(text, *encoding, file, io)) return cliExit::badUsage;
 
     // Checking alone only reads; a missing or empty file is a database with no records yet.
     std::optional<CommandDatabase> opened =
@@ -225,8 +245,11 @@ int runImport(const std::vector<std::string>& args, CliIo& io) {
     if (!opened) return cliExit::badUsage;
     PartTable& table = *opened->table;
 
-    const ImportedRows rows = readImportRows(text, format == "csv" ? ImportFormat::lossless : ImportFormat::partDb,
-                                             stampNow(), table, replace ? ImportMode::replace : ImportMode::add);
+    const ImportMode mode = replace ? ImportMode::replace : ImportMode::add;
+    const ImportedRows rows =
+        workbook ? readImportXlsx(text, stampNow(), table, mode)
+                 : readImportRows(text, format == "csv" ? ImportFormat::lossless : ImportFormat::partDb, stampNow(),
+                                  table, mode);
     for (const ImportProblem& p : rows.problems) reportImportProblem(io, file, p);
     const bool tooMany = rows.lineBeyondRoom > 0;
     if (tooMany) {

@@ -224,8 +224,16 @@ void splitNotes(std::string_view notes, std::string& comment, std::array<std::ui
 
 PartRecord readPartDbRow(const RowReader& r, const std::array<std::uint8_t, 4>& defaultStamp) {
     PartRecord record;
-    const std::string brand(trimmed(r.cell(Field::brand), cellBlanks));
-    const std::string nominal(trimmed(r.cell(Field::nominal), cellBlanks));
+    std::string brand(trimmed(r.cell(Field::brand), cellBlanks));
+    std::string_view description = r.cell(Field::nominal);
+    // A brand that is no part number follows the nominal in the description.
+    const std::size_t brandLine = description.find(partDbBrandLine);
+    const Field brandColumn = brand.empty() && brandLine != std::string_view::npos ? Field::nominal : Field::brand;
+    if (brandColumn == Field::nominal) {
+        brand = trimmed(description.substr(brandLine + partDbBrandLine.size()), cellBlanks);
+        description = description.substr(0, brandLine);
+    }
+    const std::string nominal(trimmed(description, cellBlanks));
     std::string name(trimmed(r.cell(Field::name), cellBlanks));
     // The full name joins name, nominal and brand; take the two back off its end.
     if (removeSuffix(name, brand)) name = std::string(trimmed(name, cellBlanks));
@@ -233,7 +241,7 @@ PartRecord readPartDbRow(const RowReader& r, const std::array<std::uint8_t, 4>& 
     if (name == partFullName(PartRecord{})) name.clear();
     r.store(Field::name, name, record.name.ref());
     r.store(Field::nominal, nominal, record.nominal.ref());
-    r.store(Field::brand, brand, record.brand.ref());
+    r.store(brandColumn, brand, record.brand.ref());
     r.store(Field::box, r.cell(Field::box), record.box.ref());
     std::string comment;
     record.stamp = defaultStamp;

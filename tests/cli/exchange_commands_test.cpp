@@ -492,3 +492,52 @@ TEST(ImportCommand, TheHelpListsTheColumnNames) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(XlsxCommands, AWorkbookOutComesBackInByItsContentOrByFormat) {
+    ScratchFolder folder;
+    const std::string db = folder.file("partbase.dat");
+    makeDatabase(db);
+    const CliRun out = runPartbase({"export", "--format", "xlsx", "-o", folder.file("parts.xlsx"), db});
+    ASSERT_EQ(out.code, 0) << out.err;
+    ASSERT_EQ(runPartbase({"export", "-o", folder.file("parts.csv"), db}).code, 0);
+    ASSERT_EQ(runPartbase({"import", folder.file("parts.csv"), folder.file("from_csv.dat")}).code, 0);
+    for (const std::vector<std::string>& format : {std::vector<std::string>{}, {"--format", "xlsx"}}) {
+        const std::string target = folder.file("from_xlsx" + std::to_string(format.size()) + ".dat");
+        std::vector<std::string> args = {"import"};
+        args.insert(args.end(), format.begin(), format.end());
+        args.insert(args.end(), {folder.file("parts.xlsx"), target});
+        const CliRun in = runPartbase(args);
+        EXPECT_EQ(in.code, 0) << in.err;
+        EXPECT_EQ(in.out, "Импорт: добавлено записей: 2, уже были в базе: 0\n");
+        EXPECT_EQ(readFile(target), readFile(folder.file("from_csv.dat")));
+    }
+    const CliRun again = runPartbase({"import", "--dry-run", folder.file("parts.xlsx"), db});
+    EXPECT_EQ(again.out, "Проверка без записи: добавлено записей: 0, уже были в базе: 2\n");
+    // To standard output when asked for by -, never by default; and in from standard input.
+    const CliRun piped = runPartbase({"export", "--format", "xlsx", "-o", "-", db});
+    EXPECT_EQ(piped.code, 0);
+    const CliRun fromPipe = runPartbase({"import", "-", folder.file("from_pipe.dat")}, piped.out);
+    EXPECT_EQ(fromPipe.code, 0) << fromPipe.err;
+    EXPECT_EQ(readFile(folder.file("from_pipe.dat")), readFile(folder.file("from_csv.dat")));
+}
+
+TEST(XlsxCommands, AMissingOutputOrAFileThatIsNoWorkbookIsRefused) {
+    ScratchFolder folder;
+    const std::string db = folder.file("partbase.dat");
+    makeDatabase(db);
+    const std::string before = readFile(db);
+    std::ofstream(folder.file("parts.csv")) << "name\r\nНовый\r\n";
+    const CliRun noOutput = runPartbase({"export", "--format", "xlsx", db});
+    EXPECT_EQ(noOutput.code, cliExit::badUsage);
+    EXPECT_EQ(noOutput.out, "");
+    EXPECT_NE(noOutput.err.find("для xlsx нужен файл: --output"), std::string::npos) << noOutput.err;
+    const CliRun notBook = runPartbase({"import", "--format", "xlsx", folder.file("parts.csv"), db});
+    EXPECT_EQ(notBook.code, cliExit::badUsage);
+    EXPECT_NE(notBook.err.find(folder.file("parts.csv") + ": не книга xlsx: это не архив zip\n"), std::string::npos)
+        << notBook.err;
+    EXPECT_EQ(readFile(db), before);
+}
+
+}  // namespace
