@@ -261,6 +261,8 @@ std::string edaValue(std::string_view cp866Nominal) {
     }
     // Farads stay in u, no capacitance at all too: a bare number reads as ohms.
     if (nominal.value.unitClass == capacitanceClass && chosen->exponent >= 0) chosen = &prefixes[6];
+    // Below an ohm a resistance is written as it is (0.33): micro-ohms are no EDA value.
+    if (nominal.value.unitClass == resistanceClass && chosen->exponent < 0) chosen = &prefixes[4];
     char mantissa[32];
     std::snprintf(mantissa, sizeof mantissa, "%.6g", value / std::pow(10.0, chosen->exponent));
     std::string text = mantissa;
