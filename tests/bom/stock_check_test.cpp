@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -12,6 +13,7 @@
 #include "bom/bom_file.h"
 #include "db/database_file.h"
 #include "support/bom_fixtures.h"
+#include "support/builder_inventory.h"
 #include "support/inventory_fixture.h"
 
 namespace {
@@ -131,9 +133,10 @@ TEST(StockCheck, HowALineMeetsItsRecords) {
         // A part-number column comes first; when it finds nothing the value decides.
         {"Reference,Value,MPN\nU1,timer,LM358\n", {slot::lm358}},
         {"Reference,Value,MPN\nR1,4k7,RC0805FR-074K7L\n", {slot::r4k7}},
-        // Found as a type name only among records of the line's kind or of none.
+        // A type name meets records of the line's kind or of none, and, matched
+        // exactly, records of another kind's name too.
         {"Reference,Value\nC1,1N914\n", {slot::diode914}},
-        {"Reference,Value\nR1,LM358\n", {}},
+        {"Reference,Value\nR1,LM358\n", {slot::lm358}},
         // Signs the code page lacks: micro (both forms), ohm (both forms), plus-minus.
         {"Reference,Value\nC1,1\u00B5F\n", {slot::c1u}},
         {"Reference,Value\nC1,1\u03BCF\n", {slot::c1u}},
@@ -169,6 +172,83 @@ TEST(StockCheck, ANumberThatGoesOnMatchesNoValue) {
         std::vector<int> records;
         for (const RecordDraw& draw : check.lines.at(0).records) records.push_back(draw.record);
         EXPECT_EQ(records, c.records) << c.value;
+    }
+}
+
+struct ExpectedDraw {
+    int record;
+    long taken;
+    bool near = false;
+    bool otherKind = false;
+
+    bool operator==(const ExpectedDraw&) const = default;
+};
+
+struct BuilderCase {
+    std::string line;  // Reference,Value,Footprint
+    long need;
+    LineStatus status;
+    std::vector<ExpectedDraw> draws;  // in the order they are drawn on, with what --take takes
+};
+
+// One bill line at a time against the builder's inventory: no line takes a part of
+// another kind, and every part number a careful builder would match is matched,
+// exactly or as near.
+const BuilderCase BuilderCases[] = {
+    // 20 fixed 1к and 2 trimmers 1к: 22 fixed are short, the trimmers untouched.
+    {"R1-R22,1k,", 22, shortOf, {{drawer::r1k, 20}}},
+    {"R1,4k7,", 1, in, {{drawer::r4k7, 1}}},
+    {"RV1,4k7,RV2X4", 1, in, {{drawer::trimmer4k7, 1}}},
+    {"R2,10k,Potentiometer_THT:Potentiometer_Bourns_3296W", 1, in, {{drawer::trimmer10k, 1}}},
+    {"R3,10k,R_0805", 1, in, {{drawer::r10k, 1}}},
+    {"TH1,10k,", 1, in, {{drawer::thermistor10k, 1}}},
+    {"RN1,10k,", 1, in, {{drawer::network10k, 1}}},
+    {"C1,100\u00B5F,", 1, in, {{drawer::electrolytic100u, 1}}},
+    {"C2,100n,", 1, in, {{drawer::ceramic100n, 1}}},
+    {"CT1,20p,", 1, in, {{drawer::trimmerCap20p, 1}}},
+    {"LS1,8R,", 1, in, {{drawer::speaker8, 1}}},
+    // A bare number on an IC's line is its part number; the analogue is no match.
+    {"U3,7805,", 1, in, {{drawer::l7805, 1, true}, {drawer::mc7805, 0, true}}},
+    {"U1,74HC00,", 1, in, {{drawer::sn74hc00n, 1, true}}},
+    // The exact match first, though the near one holds more.
+    {"U2-U4,LM358,", 3, in, {{drawer::lm358, 2}, {drawer::lm358n, 1, true}}},
+    {"U2,LM358N,", 1, in, {{drawer::lm358n, 1}, {drawer::lm358, 0, true}}},
+    {"U4,555,", 1, in, {{drawer::ne555, 1, true}}},
+    {"Q1,KT315B,", 1, in, {{drawer::kt315b, 1}}},
+    {"Q2,KT361B,", 1, in, {{drawer::kt361b, 1}}},
+    {"DA1,KR142EN5A,", 1, in, {{drawer::kr142en5a, 1}}},
+    {"D1,1N4004,", 1, in, {{drawer::diode1n4004, 1}}},
+    {"U5,TL431,", 1, in, {{drawer::tl431, 1, false, true}}},
+    {"Q3,KT315V,", 1, missing, {}},
+};
+
+TEST(StockCheck, KindsAndPartNumbersAsABuilderMatchesThem) {
+    for (const BuilderCase& c : BuilderCases) {
+        const std::unique_ptr<PartTable> table = builderTable();
+        const BomReadResult bom = readBomCsv("Reference,Value,Footprint\n\"" + c.line.substr(0, c.line.find(',')) +
+                                                 "\"" + c.line.substr(c.line.find(',')) + "\n",
+                                             "bom.csv");
+        ASSERT_TRUE(bom.ok) << c.line << ": " << bom.error;
+        const StockCheck check = checkStock(bom.lines, *table, 1);
+        ASSERT_EQ(check.lines.size(), 1u) << c.line;
+        const LineCheck& line = check.lines[0];
+        EXPECT_EQ(line.need, c.need) << c.line;
+        EXPECT_EQ(line.status, c.status) << c.line;
+        std::vector<ExpectedDraw> draws;
+        for (const RecordDraw& draw : line.records)
+            draws.push_back({draw.record, draw.taken, draw.near, draw.otherKind});
+        EXPECT_EQ(draws, c.draws) << c.line;
+        EXPECT_EQ(takesNearMatches(check), std::any_of(c.draws.begin(), c.draws.end(),
+                                                       [](const ExpectedDraw& d) { return d.near && d.taken > 0; }))
+            << c.line;
+        if (line.status != in) continue;
+        // What --take leaves: the drawn records less what they gave, every other as it was.
+        takeStock(check, *table, DateHour{2026, 12, 25, 3});
+        for (int k = 0; k < table->count(); ++k) {
+            long taken = 0;
+            for (const ExpectedDraw& draw : c.draws) taken += draw.record == k ? draw.taken : 0;
+            EXPECT_EQ(table->at(k).quantity(), BuilderParts[k].quantity - taken) << c.line << " record " << k;
+        }
     }
 }
 
