@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "bom/references.h"
 #include "db/database_file.h"
@@ -35,12 +36,21 @@ std::uint64_t byteBits(std::string_view text) {
     return bits;
 }
 
-std::vector<RecordKey> recordKeys(const PartTable& table) {
-    std::vector<RecordKey> keys(static_cast<std::size_t>(table.count()));
+// The records' keys, and for each part-number body (see numberBody) the records
+// holding a word of it, in table order: a part number of letters and digits is
+// looked for only there.
+struct StockIndex {
+    std::vector<RecordKey> keys;
+    std::unordered_map<std::string, std::vector<int>> byBody;
+};
+
+StockIndex stockIndex(const PartTable& table) {
+    StockIndex index;
+    index.keys.resize(static_cast<std::size_t>(table.count()));
     std::string joined;
     for (int k = 0; k < table.count(); ++k) {
         const PartRecord& record = table.at(k);
-        RecordKey& key = keys[static_cast<std::size_t>(k)];
+        RecordKey& key = index.keys[static_cast<std::size_t>(k)];
         key.kinds = recordKinds(record.name.view(), record.brand.view());
         key.value = recordValue(key.kinds, record.nominal.view(), record.name.view());
         key.nominal.assign(trimmed(foldLookAlikes(record.nominal.view()).view()));
@@ -51,8 +61,12 @@ std::vector<RecordKey> recordKeys(const PartTable& table) {
         joined += record.brand.view();
         key.latin = latinSpelling(joined);
         key.bytesHeld = byteBits(key.latin);
+        forEachNumberWord(key.latin, [&](std::string_view word) {
+            std::vector<int>& records = index.byBody[std::string(numberBody(word))];
+            if (records.empty() || records.back() != k) records.push_back(k);
+        });
     }
-    return keys;
+    return index;
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -88,25 +102,29 @@ bool kindFits(KindBits kinds, PartKind kind) {
 // another kind's name («стабилитрон TL431» for an IC's TL431), or near, among the
 // line's kind and records of no known kind (a record named just 1N4148). A bare
 // number meets only those too: 555 is a part number only where a value cannot be.
-std::vector<RecordDraw> partNumberMatches(std::string_view partNumber, const std::vector<RecordKey>& keys,
-                                          PartKind kind) {
+std::vector<RecordDraw> partNumberMatches(std::string_view partNumber, const StockIndex& index, PartKind kind) {
     std::vector<RecordDraw> found;
     const std::string latin = latinSpelling(leadingWord(partNumber));
     if (!canBePartNumber(latin, kind)) return found;
     const bool digitsOnly = std::all_of(latin.begin(), latin.end(), isDigit);
-    // A near match may lack the leading letters and the package, never the digits.
-    const std::size_t first = latin.find_first_of("0123456789");
-    const std::size_t last = latin.find_last_of("0123456789");
-    const std::uint64_t bits = byteBits(std::string_view(latin).substr(first, last + 1 - first));
-    for (std::size_t k = 0; k < keys.size(); ++k) {
-        const RecordKey& key = keys[k];
-        if ((bits & ~key.bytesHeld) != 0) continue;
+    const auto consider = [&](int record) {
+        const RecordKey& key = index.keys[static_cast<std::size_t>(record)];
         const bool fits = kindFits(key.kinds, kind);
-        if (!fits && digitsOnly) continue;
+        if (!fits && digitsOnly) return;
         const NumberMatch match = matchPartNumber(key.latin, latin);
-        if (match == NumberMatch::exact || (match == NumberMatch::near && fits)) {
-            found.push_back({.record = static_cast<int>(k), .near = match == NumberMatch::near, .otherKind = !fits});
-        }
+        if (match == NumberMatch::exact || (match == NumberMatch::near && fits))
+            found.push_back({.record = record, .near = match == NumberMatch::near, .otherKind = !fits});
+    };
+    if (isPlainNumber(latin)) {
+        const auto holders = index.byBody.find(std::string(numberBody(latin)));
+        if (holders != index.byBody.end()) std::for_each(holders->second.begin(), holders->second.end(), consider);
+        return found;
+    }
+    // Other signs in it (AMS1117-3.3): only an exact match, among the records
+    // holding every byte of it.
+    const std::uint64_t bits = byteBits(latin);
+    for (std::size_t k = 0; k < index.keys.size(); ++k) {
+        if ((bits & ~index.keys[k].bytesHeld) == 0) consider(static_cast<int>(k));
     }
     return found;
 }
@@ -172,9 +190,10 @@ PartKind lineKind(const BomLine& line) {
     return kind;
 }
 
-std::vector<RecordDraw> lineMatches(const BomLine& line, PartKind kind, const std::vector<RecordKey>& keys) {
+std::vector<RecordDraw> lineMatches(const BomLine& line, PartKind kind, const StockIndex& index) {
+    const std::vector<RecordKey>& keys = index.keys;
     if (!line.partNumber.empty()) {
-        std::vector<RecordDraw> found = partNumberMatches(partText(line.partNumber), keys, kind);
+        std::vector<RecordDraw> found = partNumberMatches(partText(line.partNumber), index, kind);
         if (!found.empty()) return found;
     }
     const std::string value = partText(line.value);
@@ -184,9 +203,9 @@ std::vector<RecordDraw> lineMatches(const BomLine& line, PartKind kind, const st
         // when no value meets it, it is looked for as a type name.
         std::vector<RecordDraw> found = valueMatches(reading, kind, keys);
         if (!found.empty()) return found;
-        return partNumberMatches(value, keys, kind);
+        return partNumberMatches(value, index, kind);
     }
-    std::vector<RecordDraw> found = partNumberMatches(value, keys, kind);
+    std::vector<RecordDraw> found = partNumberMatches(value, index, kind);
     if (!found.empty()) return found;
     return nominalTextMatches(value, kind, keys);
 }
@@ -194,8 +213,8 @@ std::vector<RecordDraw> lineMatches(const BomLine& line, PartKind kind, const st
 }  // namespace
 
 StockCheck checkStock(const std::vector<BomLine>& lines, const PartTable& table, long boards) {
-    const std::vector<RecordKey> keys = recordKeys(table);
-    std::vector<long> left(keys.size());
+    const StockIndex index = stockIndex(table);
+    std::vector<long> left(index.keys.size());
     for (int k = 0; k < table.count(); ++k) left[static_cast<std::size_t>(k)] = table.at(k).quantity();
 
     StockCheck check;
@@ -204,7 +223,7 @@ StockCheck checkStock(const std::vector<BomLine>& lines, const PartTable& table,
         LineCheck& result = check.lines.emplace_back();
         result.kind = lineKind(line);
         result.need = line.quantity * boards;
-        result.records = lineMatches(line, result.kind, keys);
+        result.records = lineMatches(line, result.kind, index);
         // Exact matches first, then the fullest.
         std::stable_sort(result.records.begin(), result.records.end(), [&](const RecordDraw& a, const RecordDraw& b) {
             if (a.near != b.near) return b.near;

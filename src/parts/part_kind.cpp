@@ -79,7 +79,8 @@ NameWord nextWord(std::string_view text, std::size_t& at) {
 
 // Whether word is spelt by kindWord: its beginning, or, for a shortening, itself.
 bool spelledBy(const NameWord& word, std::string_view kindWord) {
-    if (kindWord.empty()) return false;
+    // Most words differ at once; the first letter spares the comparison.
+    if (kindWord.empty() || word.length == 0 || word.chars[0] != kindWord[0]) return false;
     if (kindWord.back() == '.') return word.view() == kindWord.substr(0, kindWord.size() - 1);
     return word.view().starts_with(kindWord);
 }
@@ -127,14 +128,20 @@ KindBits nameKinds(std::string_view name) {
     const Text folded = foldCase(name);
     std::size_t at = 0;
     const NameWord first = nextWord(folded.view(), at);
-    const NameWord second = nextWord(folded.view(), at);
     const KindBits firstKinds = wordKinds(first);
-    const KindBits secondKinds = wordKinds(second);
+    if (first.length == 0) return 0;
+    const NameWord second = nextWord(folded.view(), at);
+    KindBits secondKinds = 0;
+    bool secondRead = false;
     for (const KindQualifier& qualifier : KindQualifiers) {
         const KindBits noun = kindBit(qualifier.noun);
-        const bool after = (firstKinds & noun) != 0 && spelledBy(second, qualifier.word);
-        const bool before = qualifier.alsoBefore && (secondKinds & noun) != 0 && spelledBy(first, qualifier.word);
-        if (after || before) return kindBit(qualifier.result);
+        if ((firstKinds & noun) != 0 && spelledBy(second, qualifier.word)) return kindBit(qualifier.result);
+        if (!qualifier.alsoBefore || !spelledBy(first, qualifier.word)) continue;
+        if (!secondRead) {
+            secondKinds = wordKinds(second);
+            secondRead = true;
+        }
+        if ((secondKinds & noun) != 0) return kindBit(qualifier.result);
     }
     return firstKinds;
 }

@@ -6,11 +6,7 @@
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool isLetter(char c) { return c >= 'a' && c <= 'z'; }
-
-bool isLetterOrDigit(char c) { return isDigit(c) || isLetter(c); }
+bool isLetterOrDigit(char c) { return isNumberLetterOrDigit(c); }
 
 // Package letter groups are short: N, P, D, DR, CV, DT.
 constexpr std::size_t maxPackageLetters = 3;
@@ -43,6 +39,10 @@ bool nearWord(std::string_view word, std::string_view number) {
 
 }  // namespace
 
+std::string_view numberBody(std::string_view word) { return numberParts(word).body; }
+
+bool isPlainNumber(std::string_view number) { return std::all_of(number.begin(), number.end(), isLetterOrDigit); }
+
 NumberMatch matchPartNumber(std::string_view text, std::string_view number) {
     if (number.empty()) return NumberMatch::none;
     for (std::size_t at = text.find(number); at != std::string_view::npos; at = text.find(number, at + 1)) {
@@ -52,13 +52,10 @@ NumberMatch matchPartNumber(std::string_view text, std::string_view number) {
         if (!gluedBefore && !gluedAfter) return NumberMatch::exact;
     }
     // Only a number of letters and digits alone has a maker prefix and a package.
-    if (!std::all_of(number.begin(), number.end(), isLetterOrDigit)) return NumberMatch::none;
-    for (std::size_t at = 0; at < text.size();) {
-        while (at < text.size() && !isLetterOrDigit(text[at])) ++at;
-        std::size_t end = at;
-        while (end < text.size() && isLetterOrDigit(text[end])) ++end;
-        if (end > at && nearWord(text.substr(at, end - at), number)) return NumberMatch::near;
-        at = end;
-    }
-    return NumberMatch::none;
+    if (!isPlainNumber(number)) return NumberMatch::none;
+    NumberMatch match = NumberMatch::none;
+    forEachNumberWord(text, [&](std::string_view word) {
+        if (nearWord(word, number)) match = NumberMatch::near;
+    });
+    return match;
 }

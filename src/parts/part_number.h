@@ -4,6 +4,7 @@
 // a package on one side only is probably the same part, for the builder to confirm.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -16,3 +17,30 @@ enum class NumberMatch : std::uint8_t { none, near, exact };
 // after the last digit that the other lacks (LM358N for LM358); or not at all.
 // Analogues and other grades (KT315A for KT315B) are no match.
 NumberMatch matchPartNumber(std::string_view text, std::string_view number);
+
+// The part of a part number a near match keeps: from its first digit to its last
+// ("74hc00" of "sn74hc00n"); empty without a digit.
+std::string_view numberBody(std::string_view word);
+
+// The words of text (Latin spelling) that may be part numbers: runs of letters and
+// digits holding a digit. Two numbers can match only where their bodies are equal.
+template <typename OnWord>
+void forEachNumberWord(std::string_view text, OnWord onWord);
+
+// Whether number is of letters and digits alone, so that it is a word of its own.
+bool isPlainNumber(std::string_view number);
+
+inline bool isNumberLetterOrDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); }
+
+template <typename OnWord>
+void forEachNumberWord(std::string_view text, OnWord onWord) {
+    for (std::size_t at = 0; at < text.size();) {
+        while (at < text.size() && !isNumberLetterOrDigit(text[at])) ++at;
+        std::size_t end = at;
+        bool digit = false;
+        for (; end < text.size() && isNumberLetterOrDigit(text[end]); ++end)
+            digit |= text[end] >= '0' && text[end] <= '9';
+        if (digit) onWord(text.substr(at, end - at));
+        at = end;
+    }
+}
