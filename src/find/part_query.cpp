@@ -173,7 +173,7 @@ bool valueMatches(const QueryWord& word, const RecordFacts& facts) {
     const NominalValue& wanted = word.value;
     const NominalValue& held = facts.value;
     if (!wanted.ok || !held.ok || wanted.unitClass != held.unitClass) return false;
-    if (!kindsFitUnit(facts.kinds, held.unitClass)) return false;
+    if (!kindsHoldUnit(facts.kinds, held.unitClass)) return false;
     const bool same = sameValue(held, wanted);
     switch (word.comparison) {
         case ValueComparison::equal: return same;

@@ -39,6 +39,15 @@ bool kindsFitUnit(KindBits kinds, std::uint8_t unitClass) {
     return implied == PartKind::none || kinds == 0 || (kinds & kindBit(implied)) != 0;
 }
 
+bool kindsHoldUnit(KindBits kinds, std::uint8_t unitClass) {
+    if (kinds == 0 || kindOfUnit(unitClass) == PartKind::none) return true;
+    for (int kind = 1; kind < partKindCount; ++kind) {
+        const auto each = static_cast<PartKind>(kind);
+        if ((kinds & kindBit(each)) != 0 && kindValueClass(each) == unitClass) return true;
+    }
+    return false;
+}
+
 std::string partText(std::string_view utf8) {
     // Matching reads no more than a field of the record holds; a longer text is cut,
     // so a hostile file's huge field costs no more than a short one.

@@ -30,6 +30,11 @@ PartKind kindOfUnit(std::uint8_t unitClass);
 // implies none (so 10к finds no capacitor).
 bool kindsFitUnit(KindBits kinds, std::uint8_t unitClass);
 
+// Whether a record of kinds may carry a value of unitClass at all: it is of no known
+// kind, or of a kind whose values are of that class (a trimmer's 10к, a speaker's
+// 8ом), or the class belongs to no kind.
+bool kindsHoldUnit(KindBits kinds, std::uint8_t unitClass);
+
 // The code page 866 form of a UTF-8 text: µ and Ω spelt as the value reading knows
 // them, any other character the code page lacks (or a broken one) a blank. Cut to
 // what a field of the record holds.
