@@ -252,6 +252,37 @@ TEST(StockCheck, KindsAndPartNumbersAsABuilderMatchesThem) {
     }
 }
 
+// A schematic's resistor whose library symbol is a potentiometer is one.
+TEST(StockCheck, ASymbolNamingAPotentiometerMakesATrimmersLine) {
+    const std::unique_ptr<PartTable> table = builderTable();
+    for (const std::string symbol : {"Device:R_POT", "Device:R_Potentiometer_Trim", "Device:R_Trim"}) {
+        const std::vector<BomLine> lines = {{"R7", "10k", "", "", 1, 0, PartKind::none, symbol}};
+        const StockCheck check = checkStock(lines, *table, 1);
+        ASSERT_EQ(check.lines.at(0).records.size(), 1u) << symbol;
+        EXPECT_EQ(check.lines[0].records[0].record, drawer::trimmer10k) << symbol;
+    }
+    const std::vector<BomLine> fixed = {{"R7", "10k", "", "", 1, 0, PartKind::none, "Device:R_Potted"}};
+    EXPECT_EQ(checkStock(fixed, *table, 1).lines.at(0).records.at(0).record, drawer::r10k);
+}
+
+// A перечень's lines, their kinds read from the names and group rows, against the
+// builder's drawers.
+TEST(StockCheck, ARussianListOfElementsMeetsItsDrawers) {
+    const std::unique_ptr<PartTable> table = builderTable();
+    const BomReadResult bom = readBomFile(bomFixture("perechen.csv"));
+    ASSERT_TRUE(bom.ok) << bom.error;
+    const StockCheck check = checkStock(bom.lines, *table, 1);
+    const std::vector<int> expected = {drawer::ceramic100n, drawer::electrolytic100u, drawer::r10k,
+                                       drawer::trimmer4k7,  drawer::kt315b,           drawer::kr142en5a};
+    ASSERT_EQ(check.lines.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        ASSERT_EQ(check.lines[k].records.size(), 1u) << k;
+        EXPECT_EQ(check.lines[k].records[0].record, expected[k]) << k;
+        EXPECT_FALSE(check.lines[k].records[0].near) << k;
+    }
+    EXPECT_TRUE(check.allInStock());
+}
+
 TEST(StockCheck, LinesSharingRecordsTakeEachPartOnce) {
     PartTable table;
     fillInventory(table);
