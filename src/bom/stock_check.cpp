@@ -102,17 +102,20 @@ bool kindFits(KindBits kinds, PartKind kind) {
 // another kind's name («стабилитрон TL431» for an IC's TL431), or near, among the
 // line's kind and records of no known kind (a record named just 1N4148). A bare
 // number meets only those too: 555 is a part number only where a value cannot be.
-std::vector<RecordDraw> partNumberMatches(std::string_view partNumber, const StockIndex& index, PartKind kind) {
+// A text that reads as a value (1N914 as 1,914 nF) is a part number only exactly,
+// and only among those: 10k is no near match of «К10-17», nor a capacitor's 10к.
+std::vector<RecordDraw> partNumberMatches(std::string_view partNumber, const StockIndex& index, PartKind kind,
+                                          bool readsAsValue = false) {
     std::vector<RecordDraw> found;
     const std::string latin = latinSpelling(leadingWord(partNumber));
     if (!canBePartNumber(latin, kind)) return found;
-    const bool digitsOnly = std::all_of(latin.begin(), latin.end(), isDigit);
+    const bool onlyFitting = readsAsValue || std::all_of(latin.begin(), latin.end(), isDigit);
     const auto consider = [&](int record) {
         const RecordKey& key = index.keys[static_cast<std::size_t>(record)];
         const bool fits = kindFits(key.kinds, kind);
-        if (!fits && digitsOnly) return;
+        if (!fits && onlyFitting) return;
         const NumberMatch match = matchPartNumber(key.latin, latin);
-        if (match == NumberMatch::exact || (match == NumberMatch::near && fits))
+        if (match == NumberMatch::exact || (match == NumberMatch::near && fits && !readsAsValue))
             found.push_back({.record = record, .near = match == NumberMatch::near, .otherKind = !fits});
     };
     if (isPlainNumber(latin)) {
@@ -203,7 +206,7 @@ std::vector<RecordDraw> lineMatches(const BomLine& line, PartKind kind, const St
         // when no value meets it, it is looked for as a type name.
         std::vector<RecordDraw> found = valueMatches(reading, kind, keys);
         if (!found.empty()) return found;
-        return partNumberMatches(value, index, kind);
+        return partNumberMatches(value, index, kind, true);
     }
     std::vector<RecordDraw> found = partNumberMatches(value, index, kind);
     if (!found.empty()) return found;

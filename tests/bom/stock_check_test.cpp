@@ -156,6 +156,22 @@ TEST(StockCheck, HowALineMeetsItsRecords) {
     }
 }
 
+// A value no record of its kind has is looked for as a type name only exactly and
+// among its kind: a capacitor's 10к is no resistor, К10-17 no near match of 10k.
+TEST(StockCheck, AValueIsNoPartNumberOfAnotherKind) {
+    const std::unique_ptr<PartTable> table =
+        stockedTable({{{.name = "конденсатор"_cp866, .nominal = "10к"_cp866, .box = "C9"}, 7},
+                      {{.name = "К10-17"_cp866, .box = "C8"}, 5},
+                      {{.name = "1N914", .box = "D2"}, 5}});
+    for (const std::string bill : {"Reference,Value\nR1,10k\n", "Reference,Value\nR1,10\n"}) {
+        const StockCheck check = checkStock(readBomCsv(bill, "bom.csv").lines, *table, 1);
+        EXPECT_TRUE(check.lines.at(0).records.empty()) << bill;
+    }
+    const StockCheck diode = checkStock(readBomCsv("Value\n1N914\n", "bom.csv").lines, *table, 1);
+    ASSERT_EQ(diode.lines.at(0).records.size(), 1u);
+    EXPECT_EQ(diode.lines[0].records[0].record, 2);
+}
+
 // 1.2.3k is no value: not the 1,2 ohm its first digits spell, nor 1,2k.
 TEST(StockCheck, ANumberThatGoesOnMatchesNoValue) {
     const std::unique_ptr<PartTable> table =
