@@ -240,15 +240,12 @@ std::optional<Heading> findHeading(const std::vector<CsvRow>& rows) {
     return std::nullopt;
 }
 
-// A row of a перечень that names the kind of the rows below it («Резисторы»,
-// «Конденсаторы керамические»): a kind and no number. It sets groupKind.
-bool isGroupRow(const std::string& name, PartKind& groupKind) {
-    const std::string text = partText(name);
-    if (text.find_first_of("0123456789") != std::string::npos) return false;
-    const PartKind kind = soleKind(nameKinds(text));
-    if (kind == PartKind::none) return false;
-    groupKind = kind;
-    return true;
+// A row of a перечень that names a kind («Резисторы», «Конденсаторы К10-17 ОЖ0.460.107
+// ТУ») heads the rows below it: it sets groupKind. A row naming none (a name's second
+// line) leaves it as it was.
+void readGroupKind(const std::string& name, PartKind& groupKind) {
+    const PartKind kind = soleKind(nameKinds(partText(name)));
+    if (kind != PartKind::none) groupKind = kind;
 }
 
 // The value, or else the part number, of a перечень's name («Резистор С2-33-0,25-10
@@ -323,7 +320,12 @@ BomReadResult readBomCsv(std::string_view text, const std::string& fileName) {
         const std::string quantity = field(row, index, Column::quantity);
         if (byName) {
             const std::string name = field(row, index, Column::name);
-            if (line.references.empty() && quantity.empty() && isGroupRow(name, groupKind)) continue;
+            // Every part of a перечень has its references or its count; a row with
+            // neither is a group's heading or the rest of the name above it.
+            if (line.references.empty() && quantity.empty()) {
+                readGroupKind(name, groupKind);
+                continue;
+            }
             readName(name, groupKind, line);
         }
         if ((line.value.empty() && line.partNumber.empty()) || notPopulated(field(row, index, Column::dnp))) continue;
