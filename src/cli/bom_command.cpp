@@ -35,6 +35,7 @@ struct BomOptions {
     std::string csvFile;
     bool mark = false;
     bool take = false;
+    bool near = false;
 };
 
 // A cell of the bill on one row of the table: line breaks and tabs as one blank,
@@ -111,8 +112,9 @@ void writeTable(const std::vector<BomLine>& lines, const StockCheck& check, cons
         }
         for (const RecordDraw& draw : line.records) {
             const PartRecord& record = table.at(draw.record);
+            const std::string how = draw.near ? " (по сходству)" : draw.otherKind ? " (другого вида)" : "";
             io.out << painted(row(references, value, need, shortfall, cp866ToUtf8(record.box.view()),
-                                  std::to_string(record.quantity()), partFullName(record)),
+                                  std::to_string(record.quantity()), partFullName(record) + how),
                               colour, on)
                    << '\n';
             references = value = need = shortfall = "";
@@ -185,6 +187,7 @@ std::unique_ptr<CLI::App> bomOptions(BomOptions& options) {
         ->option_text("ФАЙЛ|-");
     app->add_flag("--mark", options.mark, "отметить найденные записи (прочие отметки снять) и сохранить базу");
     app->add_flag("--take", options.take, "взять нужное со склада и сохранить базу, только если есть всё");
+    app->add_flag("--near", options.near, "с --take брать и найденное по сходству (LM358N для LM358)");
     return app;
 }
 
@@ -207,6 +210,9 @@ int runBom(const std::vector<std::string>& args, CliIo& io) {
     const std::optional<BomReadResult> read = readBom(options.bomFile, io);
     if (!read) return cliExit::badUsage;
     const BomReadResult& bom = *read;
+    for (const BomWarning& warning : bom.warnings)
+        io.err << "partbase bom: предупреждение: " << placeOf(warning.file, warning.line) << ": " << warning.text
+               << '\n';
     if (!bom.ok) {
         std::string message = placeOf(bom.errorFile, bom.errorLine) + ": " + bom.error;
         if (bom.systemError != 0) message += ": " + systemErrorText(bom.systemError);
@@ -241,6 +247,11 @@ int runBom(const std::vector<std::string>& args, CliIo& io) {
                << ": взять можно, только когда есть всё; не хватает строк: " << check.shortOfStock
                << ", не найдено: " << check.notFound << '\n';
         return code;
+    }
+    if (options.take && !options.near && takesNearMatches(check)) {
+        io.err << "partbase bom: " << databaseUnchanged(options.database)
+               << ": часть найдена только по сходству; проверьте эти записи и добавьте --near\n";
+        return cliExit::negative;
     }
     if (options.take) takeStock(check, table, currentHour());
     if (options.mark) markMatchedRecords(check, table);
