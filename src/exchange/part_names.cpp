@@ -38,14 +38,8 @@ bool isAdjective(std::string_view word) {
 
 // The kind's first word, capitalised: «Транзистор».
 std::string kindName(PartKind kind) {
-    for (const PartKindEntry& entry : PartKindTable) {
-        if (entry.kind != kind) continue;
-        std::string word(entry.words[0]);
-        auto& first = reinterpret_cast<unsigned char&>(word[0]);
-        if ((first >= 0xA0 && first <= 0xAF) || (first >= 'a' && first <= 'z')) first -= 0x20;
-        if (first >= 0xE0 && first <= 0xEF) first -= 0x50;
-        return exportedText(word);
-    }
+    for (const PartKindEntry& entry : PartKindTable)
+        if (entry.kind == kind) return exportedText(entry.title);
     return {};
 }
 

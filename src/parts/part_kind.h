@@ -44,6 +44,8 @@ struct PartKindEntry {
     // one of them, so plurals and adjectives («резисторная») match too. A word ending
     // in '.' is a shortening and matches only itself («перем.», not «перемычка»).
     std::array<std::string_view, 6> words;
+    // The kind's name as a heading or a category, code page 866.
+    std::string_view title;
 };
 
 extern const std::array<PartKindEntry, partKindCount - 1> PartKindTable;
