@@ -142,7 +142,7 @@ int runImport(const std::vector<std::string>& args, CliIo& io) {
     }
     if (!rows.records.empty() || markNew || !opened->existed) {
         addRecords(table, rows.records, markNew);
-        if (!saveCommandDatabase(*opened, "import", io)) return cliExit::badUsage;
+        if (!saveCommandDatabase(*opened, "import", io, {.file = file})) return cliExit::badUsage;
     }
     io.out << painted("Импорт", Colour::green, io.outColour) << ": " << summary << '\n';
     return cliExit::success;

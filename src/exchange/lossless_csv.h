@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -14,5 +16,14 @@
 // value and unit that import ignores.
 inline constexpr std::array<std::string_view, 10> LosslessColumns = {"name", "nominal", "brand",  "quantity", "comment",
                                                                      "box",  "changed", "marked", "value",    "unit"};
+
+// The cells of one record, name to marked, as the table writes them; the journal
+// writes its records the same way.
+inline constexpr std::size_t losslessRecordCellCount = 8;
+using LosslessCells = std::array<std::string, losslessRecordCellCount>;
+LosslessCells losslessRecordCells(const PartRecord& record);
+// The record those cells came from, its tails zero; nothing for cells that
+// losslessRecordCells does not write (a text too long, a bad stamp...).
+std::optional<PartRecord> recordFromLosslessCells(std::span<const std::string_view, losslessRecordCellCount> cells);
 
 std::string exportLosslessCsv(const PartTable& table);

@@ -27,13 +27,14 @@ const std::map<std::string, std::vector<std::string>, std::less<>> AllowedInclud
     {"screen",
      {"db", "text", "platform/text_screen.h", "platform/console.h", "platform/key_code.h", "platform/clock.h"}},
     {"shell",
-     {"screen", "order", "db", "text", "platform/text_screen.h", "platform/console.h", "platform/key_code.h",
+     {"screen", "order", "journal", "db", "text", "platform/text_screen.h", "platform/console.h", "platform/key_code.h",
       "platform/clock.h"}},
     {"csv", {"text"}},
     {"exchange", {"csv", "db", "text"}},
     {"input", {"db"}},
     {"bom", {"csv", "input", "db", "order", "text"}},
-    {"cli", {"exchange", "bom", "csv", "input", "db", "order", "text"}},
+    {"journal", {"exchange", "db", "text"}},
+    {"cli", {"journal", "exchange", "bom", "csv", "input", "db", "order", "text"}},
 };
 
 // Why folder may not include header ("" when it may).
@@ -89,6 +90,10 @@ TEST(IncludeRules, JudgeEachIncludeByTheFolderTable) {
         {"cli", "shell/main_loop.h", false},
         {"bom", "order/search.h", true},
         {"csv", "db/part_table.h", false},
+        {"shell", "journal/journal_file.h", true},
+        {"shell", "exchange/lossless_csv.h", false},
+        {"journal", "exchange/lossless_csv.h", true},
+        {"journal", "cli/options.h", false},
         {"db", "part_table.h", false},
     };
     for (const Case& c : cases)
