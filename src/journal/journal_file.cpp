@@ -31,7 +31,31 @@ std::string fileItself(const std::string& databasePath) {
 
 }  // namespace
 
-std::string journalFileOf(const std::string& databasePath) { return journalPathOf(fileItself(databasePath)); }
+namespace {
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Where the journal of a file whose folder takes no new files goes: the temporary
+// folder, named by the file's device and inode, which its rewrites in place keep
+// (as the copy of such a rewrite is). Empty when the file is not there.
+std::string journalInTemporaryFolder(const std::string& target) {
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0) return {};
+    return temporaryFolder() + "/partbase-" + std::to_string(st.st_dev) + "-" + std::to_string(st.st_ino) + ".log";
+}
+
+}  // namespace
+
+std::string journalFileOf(const std::string& databasePath) {
+    const std::string target = fileItself(databasePath);
+    const std::string beside = journalPathOf(target);
+    if (exists(beside)) return beside;
+    const std::string temporary = journalInTemporaryFolder(target);
+    return !temporary.empty() && exists(temporary) ? temporary : beside;
+}
 
 namespace {
 
@@ -174,7 +198,7 @@ SaveResult saveJournaled(const PartTable& table, const std::string& databasePath
                          const JournalSettings& settings) {
     if (!settings.on) return saveDatabase(table, databasePath);
     const std::string target = fileItself(databasePath);
-    const std::string journal = journalPathOf(target);
+    std::string journal = journalFileOf(target);
     const std::string oldBytes = readFrom(target, 0);
     const std::vector<PartRecord> before = recordsOfBytes(oldBytes);
     const std::vector<PartRecord> after = recordsOf(table);
@@ -198,7 +222,12 @@ SaveResult saveJournaled(const PartTable& table, const std::string& databasePath
     bool written = false;
     const SaveResult saved = saveDatabase(table, databasePath, [&] {
         if (written) return 0;
-        const int error = appendToJournal(journal, text, mode, settings.maxBytes);
+        int error = appendToJournal(journal, text, mode, settings.maxBytes);
+        if ((error == EACCES || error == EPERM || error == EROFS) && !exists(journal) &&
+            !journalInTemporaryFolder(target).empty()) {
+            journal = journalInTemporaryFolder(target);
+            error = appendToJournal(journal, text, mode, settings.maxBytes);
+        }
         written = error == 0;
         return error;
     });
@@ -209,7 +238,7 @@ SaveResult saveJournaled(const PartTable& table, const std::string& databasePath
 bool settleJournal(const std::string& databasePath, const JournalSettings& settings) {
     if (!settings.on) return false;
     const std::string target = fileItself(databasePath);
-    const std::string journal = journalPathOf(target);
+    const std::string journal = journalFileOf(target);
     const ParsedJournal tail = journalTail(journal);
     const Operation* last = nullptr;
     for (const Operation& op : tail.operations) {

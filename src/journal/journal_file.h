@@ -17,7 +17,9 @@ struct JournalSettings {
     std::uint64_t maxBytes = 10 * 1024 * 1024;  // PARTBASE_LOG_MAX, in bytes
 };
 
-// The journal of the database at path: beside the file itself, links followed.
+// The journal of the database at path: beside the file itself, links followed, or,
+// where that folder took no new file, partbase-DEVICE-INODE.log in the temporary
+// folder, named as the copy of a rewrite in place is.
 std::string journalFileOf(const std::string& databasePath);
 
 // From the environment; a PARTBASE_LOG_MAX that is no positive number keeps the default.

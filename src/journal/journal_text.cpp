@@ -158,7 +158,7 @@ bool readRuns(std::string_view text, std::vector<int>& positions) {
         last = first;
         if (dash != std::string_view::npos && !readNumber(run.substr(dash + 1), last)) return false;
         if (first < 1 || last < first || last > maxRecords ||
-            positions.size() + static_cast<std::size_t>(last - first) >= static_cast<std::size_t>(maxRecords))
+            positions.size() + static_cast<std::size_t>(last - first + 1) > static_cast<std::size_t>(maxRecords))
             return false;
         for (long p = first; p <= last; ++p) positions.push_back(static_cast<int>(p - 1));
         text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);

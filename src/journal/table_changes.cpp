@@ -54,19 +54,41 @@ TableChanges compareTables(Records before, Records after) {
     for (std::size_t j = 0; j < after.size(); ++j) {
         if (matchOfNew[j] < 0) leftNew.push_back(static_cast<int>(j));
     }
-    const std::size_t paired = std::min(leftOld.size(), leftNew.size());
-    for (std::size_t k = 0; k < paired; ++k) {
-        const auto i = static_cast<std::size_t>(leftOld[k]);
-        const auto j = static_cast<std::size_t>(leftNew[k]);
-        changes.records.push_back({ChangeKind::changed, leftOld[k], leftNew[k], before[i], after[j]});
+    // A record edited where it stands is changed; one edited elsewhere (after a
+    // sort) is taken for changed when it kept its name, else for removed and added.
+    std::vector<bool> pairedOld(leftOld.size(), false);
+    std::vector<bool> pairedNew(leftNew.size(), false);
+    const auto pair = [&](std::size_t a, std::size_t b) {
+        const auto i = static_cast<std::size_t>(leftOld[a]);
+        const auto j = static_cast<std::size_t>(leftNew[b]);
+        changes.records.push_back({ChangeKind::changed, leftOld[a], leftNew[b], before[i], after[j]});
+        pairedOld[a] = pairedNew[b] = true;
+    };
+    for (std::size_t a = 0, b = 0; a < leftOld.size() && b < leftNew.size();) {
+        if (leftOld[a] == leftNew[b]) pair(a, b);
+        leftOld[a] <= leftNew[b] ? ++a : ++b;
     }
-    for (std::size_t k = paired; k < leftOld.size(); ++k) {
-        const auto i = static_cast<std::size_t>(leftOld[k]);
-        changes.records.push_back({ChangeKind::removed, leftOld[k], -1, before[i], {}});
+    for (std::size_t a = 0, b = 0; a < leftOld.size() && b < leftNew.size();) {
+        if (pairedOld[a]) {
+            ++a;
+        } else if (pairedNew[b]) {
+            ++b;
+        } else if (before[static_cast<std::size_t>(leftOld[a])].name ==
+                   after[static_cast<std::size_t>(leftNew[b])].name) {
+            pair(a++, b++);
+        } else {
+            ++a;
+        }
     }
-    for (std::size_t k = paired; k < leftNew.size(); ++k) {
-        const auto j = static_cast<std::size_t>(leftNew[k]);
-        changes.records.push_back({ChangeKind::added, -1, leftNew[k], {}, after[j]});
+    for (std::size_t a = 0; a < leftOld.size(); ++a) {
+        if (!pairedOld[a])
+            changes.records.push_back(
+                {ChangeKind::removed, leftOld[a], -1, before[static_cast<std::size_t>(leftOld[a])], {}});
+    }
+    for (std::size_t b = 0; b < leftNew.size(); ++b) {
+        if (!pairedNew[b])
+            changes.records.push_back(
+                {ChangeKind::added, -1, leftNew[b], {}, after[static_cast<std::size_t>(leftNew[b])]});
     }
     if (moved) {
         for (const int j : matchOfOld) {
