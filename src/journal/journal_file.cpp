@@ -78,22 +78,23 @@ off_t sizeOf(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 ? st.st_size : 0;
 }
 
-// The whole lines at the end of a journal (from its first line end on when cut).
-ParsedJournal journalTail(const std::string& journal) {
+// What the end of a journal says; the whole file is read where its last part
+// holds no operation's line (the middle of one longer than that part).
+JournalEnd endOf(const std::string& journal) {
     const off_t size = sizeOf(journal);
     const off_t from = size > tailBytes ? size - tailBytes : 0;
     std::string text = readFrom(journal, from);
     if (from > 0) text.erase(0, text.find('\n') == std::string::npos ? text.size() : text.find('\n') + 1);
-    ParsedJournal tail;
-    parseJournal(text, tail);
-    return tail;
+    JournalEnd end = journalEnd(text);
+    if (end.lastId.empty() && from > 0) end = journalEnd(readFrom(journal, 0));
+    return end;
 }
 
 // The counter of the last operation of either generation.
 long lastCounter(const std::string& journal) {
     for (const std::string& file : {journal, olderGeneration(journal)}) {
-        const ParsedJournal tail = journalTail(file);
-        if (!tail.operations.empty()) return idCounter(tail.operations.back().id);
+        const JournalEnd end = endOf(file);
+        if (!end.lastId.empty()) return idCounter(end.lastId);
     }
     return 0;
 }
@@ -239,13 +240,9 @@ bool settleJournal(const std::string& databasePath, const JournalSettings& setti
     if (!settings.on) return false;
     const std::string target = fileItself(databasePath);
     const std::string journal = journalFileOf(target);
-    const ParsedJournal tail = journalTail(journal);
-    const Operation* last = nullptr;
-    for (const Operation& op : tail.operations) {
-        if (op.complete) last = &op;
-    }
-    if (last == nullptr || !last->landed) return false;
+    const JournalEnd end = endOf(journal);
+    if (end.endedId.empty() || !end.endedLanded) return false;
     const std::string bytes = readFrom(target, 0);
-    if (fileDigest(bytes.data(), bytes.size()) == last->after) return false;
-    return appendToJournal(journal, notLandedText(last->id), databaseMode(target), settings.maxBytes) == 0;
+    if (fileDigest(bytes.data(), bytes.size()) == end.endedAfter) return false;
+    return appendToJournal(journal, notLandedText(end.endedId), databaseMode(target), settings.maxBytes) == 0;
 }

@@ -262,6 +262,25 @@ const Operation* findOperation(const ParsedJournal& journal, std::string_view id
     return nullptr;
 }
 
+JournalEnd journalEnd(std::string_view text) {
+    JournalEnd end;
+    while (!text.empty()) {
+        const std::size_t newline = text.find('\n');
+        if (newline == std::string_view::npos) break;  // a line cut short
+        const std::vector<std::string_view> f = split(text.substr(0, newline));
+        text.remove_prefix(newline + 1);
+        if (f.size() < 2) continue;
+        if (f[0] == "operation") end.lastId = f[1];
+        if (f[0] == "end" && f.size() == 5 && f[4].starts_with("after=")) {
+            end.lastId = end.endedId = f[1];
+            end.endedAfter = f[4].substr(6);
+            end.endedLanded = true;
+        }
+        if (f[0] == "not-landed" && f[1] == end.endedId) end.endedLanded = false;
+    }
+    return end;
+}
+
 std::string notLandedText(std::string_view id) { return "not-landed\t" + std::string(id) + '\n'; }
 
 void parseJournal(std::string_view text, ParsedJournal& into) {

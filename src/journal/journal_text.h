@@ -69,6 +69,17 @@ struct ParsedJournal {
 // of that name. Nothing when there is none.
 const Operation* findOperation(const ParsedJournal& journal, std::string_view id);
 
+// What the end of a journal says, read from its lines alone, so that a tail that
+// starts in the middle of a long operation serves: the last operation begun, and
+// the last one that ended, with whether it was marked not landed.
+struct JournalEnd {
+    std::string lastId;  // empty when the text holds no operation or end line
+    std::string endedId;
+    std::string endedAfter;
+    bool endedLanded = true;
+};
+JournalEnd journalEnd(std::string_view text);
+
 // Appends what text holds to into. A last line without its line end (a write cut
 // short) is no problem: it belongs to an operation that did not end.
 void parseJournal(std::string_view text, ParsedJournal& into);
