@@ -301,7 +301,7 @@ int runUndo(const std::vector<std::string>& args, CliIo& io) {
         before = std::move(reversal.table);
     }
     if (before->size() > static_cast<std::size_t>(maxRecords)) return refuse("в базе стало бы больше 9999 записей");
-    const TableChanges undone = compareTables(current, *before);
+    const TableChanges undone = compareTables(recordBytes(current), recordBytes(*before));
     io.out << (dryRun ? "Будет отменена операция " : "Отменена операция ") << op->id << " (" << sourceText(*op) << ", "
            << op->when << ")\n";
     for (const RecordChange& c : undone.records) io.out << "    " << changeText(c) << '\n';

@@ -250,7 +250,7 @@ Replacement replaceByRename(const std::string& target, const struct stat* old, c
         fresh.discard();
         return fail(error, "write the new file");
     }
-    if (const int error = beforePutInPlace ? beforePutInPlace() : 0; error != 0) {
+    if (const int error = beforePutInPlace ? beforePutInPlace(bytes) : 0; error != 0) {
         fresh.discard();
         done.journalFailed = true;
         return fail(error, "write the journal");
@@ -307,7 +307,7 @@ int writeRewriteCopy(NewFile& copy, std::string& copyPath, const std::string& ta
         return error;
     }
     // A named copy is finished by the next writer: its entry comes first.
-    if (const int error = beforePutInPlace ? beforePutInPlace() : 0; error != 0) {
+    if (const int error = beforePutInPlace ? beforePutInPlace(bytes) : 0; error != 0) {
         copy.discard();
         journalFailed = true;
         return error;

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 #include "db/database_lock.h"
@@ -52,8 +53,9 @@ struct SaveResult {
 
 // Run once the new contents are complete on disk and before they, or a copy the
 // next writer would finish from, take the old file's place: the journal entry's
-// moment. An errno stops the save, the old file as it was.
-using BeforePutInPlace = std::function<int()>;
+// moment; it is given the new contents. An errno stops the save, the old file as
+// it was.
+using BeforePutInPlace = std::function<int(std::span<const unsigned char> newContents)>;
 
 // Writes every record to a new file beside path and renames it over path (over the
 // target of a symbolic link), the old file kept as backupPathOf(path) (the saver's

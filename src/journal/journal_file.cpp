@@ -1,6 +1,7 @@
 #include "journal/journal_file.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -156,11 +157,29 @@ mode_t databaseMode(const std::string& databasePath) {
     return 0666 & ~mask;
 }
 
-std::vector<PartRecord> recordsOfBytes(const std::string& bytes) {
-    std::vector<PartRecord> records(bytes.size() / recordSize);
-    if (!records.empty()) std::memcpy(records.data(), bytes.data(), records.size() * recordSize);
-    return records;
-}
+// The file a save replaces, mapped for reading: read where it lies, it costs a
+// save of 9999 records no copy. Empty when there is none.
+class MappedFile {
+public:
+    explicit MappedFile(const std::string& path) {
+        FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat st {};
+        if (!file.isOpen() || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return;
+        void* mapped =
+            ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.get(), 0);
+        if (mapped == MAP_FAILED) return;
+        bytes_ = {static_cast<const unsigned char*>(mapped), static_cast<std::size_t>(st.st_size)};
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    ~MappedFile() {
+        if (!bytes_.empty()) ::munmap(const_cast<unsigned char*>(bytes_.data()), bytes_.size());
+    }
+    RecordBytes bytes() const { return bytes_; }
+
+private:
+    RecordBytes bytes_;
+};
 
 }  // namespace
 
@@ -200,29 +219,28 @@ SaveResult saveJournaled(const PartTable& table, const std::string& databasePath
     if (!settings.on) return saveDatabase(table, databasePath);
     const std::string target = fileItself(databasePath);
     std::string journal = journalFileOf(target);
-    const std::string oldBytes = readFrom(target, 0);
-    const std::vector<PartRecord> before = recordsOfBytes(oldBytes);
-    const std::vector<PartRecord> after = recordsOf(table);
-    Operation operation;
-    operation.changes = compareTables(before, after);
-    // A save of what the file holds adds nothing to the journal.
-    if (operation.changes.none() && oldBytes.size() == before.size() * recordSize) {
-        return saveDatabase(table, databasePath);
-    }
-    const std::time_t now = std::time(nullptr);
-    struct tm local {};
-    localtime_r(&now, &local);
-    operation.id = operationId(lastCounter(journal) + 1, local);
-    operation.when = operationTime(local);
-    operation.source = source;
-    operation.before = fileDigest(oldBytes.data(), oldBytes.size());
-    operation.after = recordsDigest(after);
-    operation.complete = true;
-    const std::string text = operationText(operation);
+    const MappedFile old(target);
     const mode_t mode = databaseMode(target);
+    std::string id;
     bool written = false;
-    const SaveResult saved = saveDatabase(table, databasePath, [&] {
+    // Worked out from the new contents as the save hands them over, the file they
+    // replace still in place.
+    const auto writeOperation = [&](RecordBytes fresh) {
         if (written) return 0;
+        Operation operation;
+        operation.changes = compareTables(old.bytes(), fresh);
+        // A save of what the file holds adds nothing to the journal.
+        if (operation.changes.none() && old.bytes().size() == fresh.size()) return 0;
+        const std::time_t now = std::time(nullptr);
+        struct tm local {};
+        localtime_r(&now, &local);
+        id = operation.id = operationId(lastCounter(journal) + 1, local);
+        operation.when = operationTime(local);
+        operation.source = source;
+        operation.before = fileDigest(old.bytes().data(), old.bytes().size());
+        operation.after = fileDigest(fresh.data(), fresh.size());
+        operation.complete = true;
+        const std::string text = operationText(operation);
         int error = appendToJournal(journal, text, mode, settings.maxBytes);
         if ((error == EACCES || error == EPERM || error == EROFS) && !exists(journal) &&
             !journalInTemporaryFolder(target).empty()) {
@@ -231,8 +249,9 @@ SaveResult saveJournaled(const PartTable& table, const std::string& databasePath
         }
         written = error == 0;
         return error;
-    });
-    if (!saved.ok && written) appendToJournal(journal, notLandedText(operation.id), mode, settings.maxBytes);
+    };
+    const SaveResult saved = saveDatabase(table, databasePath, writeOperation);
+    if (!saved.ok && written) appendToJournal(journal, notLandedText(id), mode, settings.maxBytes);
     return saved;
 }
 

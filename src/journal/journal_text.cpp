@@ -91,17 +91,27 @@ bool readTails(std::string_view text, PartRecord& r) {
     return text.empty();
 }
 
-void appendRecord(std::string& out, const PartRecord* r) {
+void appendRecord(std::string& out, const PartRecord* r, const LosslessCells& cells) {
     if (r == nullptr) {
         out.append(recordFields, '\t');
         return;
     }
-    for (const std::string& cell : losslessRecordCells(*r)) {
+    for (const std::string& cell : cells) {
         out += '\t';
         out += cell;
     }
     out += '\t';
     out += tailsText(*r);
+}
+
+std::vector<std::string_view> fieldsThatDiffer(const LosslessCells& before, const LosslessCells& after,
+                                               const PartRecord& a, const PartRecord& b) {
+    std::vector<std::string_view> names;
+    for (std::size_t k = 0; k < losslessRecordCellCount; ++k) {
+        if (before[k] != after[k]) names.push_back(LosslessColumns[k]);
+    }
+    if (names.empty() && !sameBytes(a, b)) names.push_back("tails");
+    return names;
 }
 
 std::string number(int index) { return index < 0 ? "-" : std::to_string(index + 1); }
@@ -210,14 +220,7 @@ std::string operationTime(const struct tm& local) {
 }
 
 std::vector<std::string_view> changedFields(const PartRecord& a, const PartRecord& b) {
-    const LosslessCells before = losslessRecordCells(a);
-    const LosslessCells after = losslessRecordCells(b);
-    std::vector<std::string_view> names;
-    for (std::size_t k = 0; k < losslessRecordCellCount; ++k) {
-        if (before[k] != after[k]) names.push_back(LosslessColumns[k]);
-    }
-    if (names.empty() && !sameBytes(a, b)) names.push_back("tails");
-    return names;
+    return fieldsThatDiffer(losslessRecordCells(a), losslessRecordCells(b), a, b);
 }
 
 std::string operationText(const Operation& operation) {
@@ -231,12 +234,13 @@ std::string operationText(const Operation& operation) {
     }
     out += '\n';
     for (const RecordChange& c : operation.changes.records) {
-        const bool changed = c.kind == ChangeKind::changed;
+        const LosslessCells before = c.before >= 0 ? losslessRecordCells(c.old) : LosslessCells{};
+        const LosslessCells after = c.after >= 0 ? losslessRecordCells(c.fresh) : LosslessCells{};
         out += c.kind == ChangeKind::added ? "added" : c.kind == ChangeKind::removed ? "removed" : "changed";
         out += '\t' + number(c.before) + '\t' + number(c.after) + '\t';
-        if (changed) {
+        if (c.kind == ChangeKind::changed) {
             std::string names;
-            for (const std::string_view name : changedFields(c.old, c.fresh)) {
+            for (const std::string_view name : fieldsThatDiffer(before, after, c.old, c.fresh)) {
                 if (!names.empty()) names += ',';
                 names += name;
             }
@@ -244,8 +248,8 @@ std::string operationText(const Operation& operation) {
         } else {
             out += '-';
         }
-        appendRecord(out, c.before >= 0 ? &c.old : nullptr);
-        appendRecord(out, c.after >= 0 ? &c.fresh : nullptr);
+        appendRecord(out, c.before >= 0 ? &c.old : nullptr, before);
+        appendRecord(out, c.after >= 0 ? &c.fresh : nullptr, after);
         out += '\n';
     }
     if (operation.changes.orderChanged()) out += "order\t" + runsText(operation.changes.keptOrder) + '\n';

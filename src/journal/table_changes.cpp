@@ -7,7 +7,20 @@
 
 namespace {
 
-std::string_view bytesOf(const PartRecord& r) { return {reinterpret_cast<const char*>(&r), recordSize}; }
+// The records of a file's bytes, read where they lie: a save compares two
+// tables of 9999 without copying either.
+struct FileRecords {
+    RecordBytes bytes;
+    std::size_t size() const { return bytes.size() / recordSize; }
+    std::string_view operator[](std::size_t i) const {
+        return {reinterpret_cast<const char*>(bytes.data()) + i * recordSize, recordSize};
+    }
+    PartRecord record(std::size_t i) const {
+        PartRecord r;
+        std::memcpy(&r, bytes.data() + i * recordSize, recordSize);
+        return r;
+    }
+};
 
 }  // namespace
 
@@ -20,22 +33,24 @@ std::vector<PartRecord> recordsOf(const PartTable& table) {
 
 bool sameBytes(const PartRecord& a, const PartRecord& b) { return std::memcmp(&a, &b, recordSize) == 0; }
 
-TableChanges compareTables(Records before, Records after) {
+TableChanges compareTables(RecordBytes beforeBytes, RecordBytes afterBytes) {
+    const FileRecords before{beforeBytes};
+    const FileRecords after{afterBytes};
     const std::size_t common = std::min(before.size(), after.size());
     std::vector<int> matchOfOld(before.size(), -1);
     std::vector<int> matchOfNew(after.size(), -1);
     for (std::size_t i = 0; i < common; ++i) {
-        if (sameBytes(before[i], after[i])) matchOfOld[i] = matchOfNew[i] = static_cast<int>(i);
+        if (before[i] == after[i]) matchOfOld[i] = matchOfNew[i] = static_cast<int>(i);
     }
     // The rest by content, each old record for the first new one like it.
     std::unordered_map<std::string_view, std::vector<int>> unmatchedOld;
     for (std::size_t i = before.size(); i-- > 0;) {
-        if (matchOfOld[i] < 0) unmatchedOld[bytesOf(before[i])].push_back(static_cast<int>(i));
+        if (matchOfOld[i] < 0) unmatchedOld[before[i]].push_back(static_cast<int>(i));
     }
     if (!unmatchedOld.empty()) {
         for (std::size_t j = 0; j < after.size(); ++j) {
             if (matchOfNew[j] >= 0) continue;
-            const auto found = unmatchedOld.find(bytesOf(after[j]));
+            const auto found = unmatchedOld.find(after[j]);
             if (found == unmatchedOld.end() || found->second.empty()) continue;
             const int i = found->second.back();
             found->second.pop_back();
@@ -61,7 +76,7 @@ TableChanges compareTables(Records before, Records after) {
     const auto pair = [&](std::size_t a, std::size_t b) {
         const auto i = static_cast<std::size_t>(leftOld[a]);
         const auto j = static_cast<std::size_t>(leftNew[b]);
-        changes.records.push_back({ChangeKind::changed, leftOld[a], leftNew[b], before[i], after[j]});
+        changes.records.push_back({ChangeKind::changed, leftOld[a], leftNew[b], before.record(i), after.record(j)});
         pairedOld[a] = pairedNew[b] = true;
     };
     for (std::size_t a = 0, b = 0; a < leftOld.size() && b < leftNew.size();) {
@@ -73,8 +88,8 @@ TableChanges compareTables(Records before, Records after) {
             ++a;
         } else if (pairedNew[b]) {
             ++b;
-        } else if (before[static_cast<std::size_t>(leftOld[a])].name ==
-                   after[static_cast<std::size_t>(leftNew[b])].name) {
+        } else if (before.record(static_cast<std::size_t>(leftOld[a])).name ==
+                   after.record(static_cast<std::size_t>(leftNew[b])).name) {
             pair(a++, b++);
         } else {
             ++a;
@@ -83,12 +98,12 @@ TableChanges compareTables(Records before, Records after) {
     for (std::size_t a = 0; a < leftOld.size(); ++a) {
         if (!pairedOld[a])
             changes.records.push_back(
-                {ChangeKind::removed, leftOld[a], -1, before[static_cast<std::size_t>(leftOld[a])], {}});
+                {ChangeKind::removed, leftOld[a], -1, before.record(static_cast<std::size_t>(leftOld[a])), {}});
     }
     for (std::size_t b = 0; b < leftNew.size(); ++b) {
         if (!pairedNew[b])
             changes.records.push_back(
-                {ChangeKind::added, -1, leftNew[b], {}, after[static_cast<std::size_t>(leftNew[b])]});
+                {ChangeKind::added, -1, leftNew[b], {}, after.record(static_cast<std::size_t>(leftNew[b]))});
     }
     if (moved) {
         for (const int j : matchOfOld) {

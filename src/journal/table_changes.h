@@ -31,12 +31,19 @@ struct TableChanges {
 };
 
 using Records = std::span<const PartRecord>;
+// Records as the bytes of their file, one after another.
+using RecordBytes = std::span<const unsigned char>;
+
+inline RecordBytes recordBytes(Records records) {
+    return {reinterpret_cast<const unsigned char*>(records.data()), records.size_bytes()};
+}
 
 std::vector<PartRecord> recordsOf(const PartTable& table);
 
 bool sameBytes(const PartRecord& a, const PartRecord& b);
 
-TableChanges compareTables(Records before, Records after);
+// Bytes past the last whole record are no record.
+TableChanges compareTables(RecordBytes before, RecordBytes after);
 
 // The table before the changes, from the table after them; nothing when the two do
 // not fit together (a journal that does not belong to this table).

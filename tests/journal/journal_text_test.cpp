@@ -14,7 +14,7 @@ Operation operationOf(const std::vector<PartRecord>& before, const std::vector<P
     op.when = "2025-01-01 12:00:00";
     op.source = {
         .name = "bom --take", .file = "a\tb\\c\nd.csv", .bill = "12:abc", .references = "R1, R2", .undoes = ""};
-    op.changes = compareTables(before, after);
+    op.changes = compareTables(recordBytes(before), recordBytes(after));
     op.before = "1:0";
     op.after = "2:1";
     op.complete = true;

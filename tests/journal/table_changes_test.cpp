@@ -78,7 +78,7 @@ TEST(TableChanges, EachEditIsTakenForWhatItIsAndTheBeforeTableComesBack) {
         before[19] = before[18];
         std::vector<PartRecord> after = before;
         c.edit(after);
-        const TableChanges changes = compareTables(before, after);
+        const TableChanges changes = compareTables(recordBytes(before), recordBytes(after));
         EXPECT_EQ(countKind(changes, ChangeKind::changed), c.changed);
         EXPECT_EQ(countKind(changes, ChangeKind::added), c.added);
         EXPECT_EQ(countKind(changes, ChangeKind::removed), c.removed);
@@ -104,7 +104,7 @@ TEST(TableChanges, RandomEditsOfAFullTableAreUndoneByteForByte) {
                 case 3: std::swap(after[at(random)], after[at(random)]); break;
             }
         }
-        const auto rebuilt = tableBefore(after, throughText(compareTables(before, after)));
+        const auto rebuilt = tableBefore(after, throughText(compareTables(recordBytes(before), recordBytes(after))));
         ASSERT_TRUE(rebuilt.has_value()) << round;
         EXPECT_TRUE(sameTables(*rebuilt, before)) << round;
     }
@@ -114,7 +114,7 @@ TEST(TableChanges, ChangesThatDoNotFitTheTableRebuildNothing) {
     const std::vector<PartRecord> before = recordsFrom(1, 10);
     std::vector<PartRecord> after = before;
     after[2].setQuantity(5);
-    const TableChanges changes = compareTables(before, after);
+    const TableChanges changes = compareTables(recordBytes(before), recordBytes(after));
     std::vector<PartRecord> other = after;
     other[2].setQuantity(6);
     EXPECT_FALSE(tableBefore(other, changes).has_value());
@@ -128,7 +128,7 @@ TEST(TableChanges, ReversalOnALaterTableKeepsLaterEditsAndNamesATouchedRecordTha
     after[4].setQuantity(1);
     after.erase(after.begin() + 7);
     after.push_back(recordOf(sampleImage(777)));
-    const TableChanges changes = compareTables(before, after);
+    const TableChanges changes = compareTables(recordBytes(before), recordBytes(after));
 
     // A later save moved records and changed one the operation did not touch.
     std::vector<PartRecord> later = after;
