@@ -144,7 +144,8 @@ int appendToJournal(const std::string& journal, const std::string& text, mode_t 
     bool made = false;
     if (const int error = openJournal(file, journal, mode, made); error != 0) return error;
     if (const int error = writeAll(file.get(), text); error != 0) return error;
-    if (::fsync(file.get()) != 0) return errno;
+    // The text and the file's new size on disk; its times may follow later.
+    if (::fdatasync(file.get()) != 0) return errno;
     if (made) flushFolderOf(journal);
     return file.close();
 }
