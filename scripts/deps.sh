@@ -1,7 +1,7 @@
 # Sourced by ./run, ./test and scripts/fuzz: makes sure the Debian packages the
 # build needs are installed. As root it installs what is missing; otherwise it
 # names the command.
-partbase_packages="cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libcli11-dev nlohmann-json3-dev libcsv-dev libutfcpp-dev libxlsxwriter-dev libzip-dev libexpat1-dev screen python3 locales"
+partbase_packages="cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libcli11-dev nlohmann-json3-dev libcsv-dev libutfcpp-dev libxlsxwriter-dev libzip-dev libexpat1-dev zlib1g-dev screen python3 locales"
 # The tests of the installation also read the manual pages (man, groff) and build
 # the Debian package (dpkg-shlibdeps finds its dependencies, objdump the libraries
 # the program links); ./run does not need them.

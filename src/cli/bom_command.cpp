@@ -19,6 +19,7 @@
 #include "exchange/field_text.h"
 #include "exchange/part_names.h"
 #include "text/padded.h"
+#include "journal/journal_file.h"
 #include "text/utf8_text.h"
 
 namespace {
@@ -36,6 +37,7 @@ struct BomOptions {
     bool mark = false;
     bool take = false;
     bool near = false;
+    bool again = false;
 };
 
 // A cell of the bill on one row of the table: line breaks and tabs as one blank,
@@ -188,6 +190,7 @@ std::unique_ptr<CLI::App> bomOptions(BomOptions& options) {
     app->add_flag("--mark", options.mark, "отметить найденные записи (прочие отметки снять) и сохранить базу");
     app->add_flag("--take", options.take, "взять нужное со склада и сохранить базу, только если есть всё");
     app->add_flag("--near", options.near, "с --take брать и найденное по сходству (LM358N для LM358)");
+    app->add_flag("--again", options.again, "с --take: взять, даже если этот перечень уже брали со склада");
     return app;
 }
 
@@ -198,6 +201,41 @@ std::optional<BomReadResult> readBom(const std::string& file, CliIo& io) {
     std::string text;
     if (!readInput(file, text, name, io)) return std::nullopt;
     return readBomText(text, file);
+}
+
+// What makes two takes the same: the bill's lines and the number of boards.
+std::string billDigest(const std::vector<BomLine>& lines, long boards) {
+    std::string content = "boards " + std::to_string(boards) + '\n';
+    for (const BomLine& line : lines) {
+        for (const std::string* cell : {&line.references, &line.value, &line.partNumber, &line.footprint}) {
+            content += *cell;
+            content += '\x1f';
+        }
+        content += std::to_string(line.quantity) + '\n';
+    }
+    return fileDigest(content.data(), content.size());
+}
+
+std::string billReferences(const std::vector<BomLine>& lines) {
+    std::string references;
+    for (const BomLine& line : lines) {
+        if (line.references.empty()) continue;
+        if (!references.empty()) references += ", ";
+        references += oneLine(line.references);
+    }
+    return references;
+}
+
+// The operation that took this bill from this database before and was not taken
+// back; nothing when there is none.
+std::optional<Operation> earlierTake(const std::string& database, const std::string& digest) {
+    const ParsedJournal journal = readJournal(database);
+    std::optional<Operation> found;
+    for (const Operation& op : journal.operations) {
+        if (op.complete && op.landed && op.source.name == "bom --take" && op.source.bill == digest) found = op;
+        if (found && op.complete && op.landed && op.source.undoes == found->id) found.reset();
+    }
+    return found;
 }
 
 }  // namespace
@@ -253,9 +291,21 @@ int runBom(const std::vector<std::string>& args, CliIo& io) {
                << ": часть найдена только по сходству; проверьте эти записи и добавьте --near\n";
         return cliExit::negative;
     }
-    if (options.take) takeStock(check, table, currentHour());
+    JournalSource source{.name = options.take ? "bom --take" : "bom --mark", .file = options.bomFile};
+    if (options.take) {
+        source.bill = billDigest(bom.lines, options.boards);
+        source.references = billReferences(bom.lines);
+        if (const std::optional<Operation> taken = earlierTake(options.database, source.bill);
+            taken && !options.again) {
+            io.err << "partbase bom: " << databaseUnchanged(options.database)
+                   << ": этот перечень уже взят со склада (операция " << taken->id << ", " << taken->when
+                   << "); чтобы взять ещё раз, добавьте --again\n";
+            return cliExit::negative;
+        }
+        takeStock(check, table, currentHour());
+    }
     if (options.mark) markMatchedRecords(check, table);
-    if (!saveCommandDatabase(*opened, name, io)) return cliExit::badUsage;
+    if (!saveCommandDatabase(*opened, name, io, source)) return cliExit::badUsage;
     std::ostream& said = listToOutput ? io.err : io.out;
     if (options.take) said << "Взято со склада: " << partsTaken(check) << " шт.\n";
     if (options.mark) said << "Отмечено записей: " << recordsMatched(check) << ".\n";

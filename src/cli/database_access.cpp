@@ -10,6 +10,7 @@
 #include "db/database_file.h"
 #include "db/record_columns.h"
 #include "db/run_time_stop.h"
+#include "journal/journal_file.h"
 #include "text/utf8_text.h"
 
 std::string databaseUnchanged(const std::string& path) { return "база " + inQuotes(path) + " не изменена"; }
@@ -143,6 +144,7 @@ std::optional<CommandDatabase> openCommandDatabase(const std::string& path, Data
     if (use.write && !(takeLock(database, command, io) && settleInterruptedSave(database, command, io))) {
         return std::nullopt;
     }
+    if (use.write) settleJournal(path, journalSettings());
     const std::string source = use.write ? path : fileToRead(path, command, io);
     if (use.missingIsEmpty && source == path && noRecordsYet(database)) return database;
     try {
@@ -155,11 +157,14 @@ std::optional<CommandDatabase> openCommandDatabase(const std::string& path, Data
     return database;
 }
 
-bool saveCommandDatabase(const CommandDatabase& database, std::string_view command, CliIo& io) {
-    const SaveResult saved = saveDatabase(*database.table, database.path);
+bool saveCommandDatabase(const CommandDatabase& database, std::string_view command, CliIo& io, JournalSource source) {
+    if (source.name.empty()) source.name = command;
+    const SaveResult saved = saveJournaled(*database.table, database.path, source, journalSettings());
     if (!saved.ok) {
-        reportProblem(io, command,
-                      databaseUnchanged(database.path) + ": не удалось записать: " + systemErrorText(saved.error));
+        const std::string what = saved.journalFailed
+                                     ? ": не удалось записать журнал " + inQuotes(journalFileOf(database.path)) + ": "
+                                     : ": не удалось записать: ";
+        reportProblem(io, command, databaseUnchanged(database.path) + what + systemErrorText(saved.error));
         return false;
     }
     io.savedDatabase = database.path;

@@ -15,6 +15,7 @@
 #include "db/database_lock.h"
 #include "db/part_table.h"
 #include "db/record_commands.h"
+#include "journal/journal_text.h"
 
 struct DatabaseUse {
     bool write = false;           // taken under the lock, to be saved afterwards
@@ -33,10 +34,13 @@ struct CommandDatabase {
 std::optional<CommandDatabase> openCommandDatabase(const std::string& path, DatabaseUse use, std::string_view command,
                                                    CliIo& io);
 
-// Saves the table over its file; false after the failure went to io.err (the file
-// stays as it was). A backup that could not be kept is said; the save stands. A
-// save that went through is kept in io.savedDatabase.
-bool saveCommandDatabase(const CommandDatabase& database, std::string_view command, CliIo& io);
+// Saves the table over its file, its operation in the journal first (source names
+// it; the command's name when left empty); false after the failure went to io.err
+// (the file stays as it was), a journal that could not be written too. A backup
+// that could not be kept is said; the save stands. A save that went through is
+// kept in io.savedDatabase.
+bool saveCommandDatabase(const CommandDatabase& database, std::string_view command, CliIo& io,
+                         JournalSource source = {});
 
 // "база «PATH» не изменена", the words of every refusal to write.
 std::string databaseUnchanged(const std::string& path);

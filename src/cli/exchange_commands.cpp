@@ -185,7 +185,8 @@ int replaceTable(CommandDatabase& opened, const ImportedRows& rows, const Import
         for (int i = 0; i < table.count(); ++i) table.at(i).setMarked(false);
         for (const std::size_t k : plan.addedRows) table.at(static_cast<int>(k)).setMarked(true);
     }
-    if (!saveCommandDatabase(opened, "import", io)) return cliExit::badUsage;
+    if (!saveCommandDatabase(opened, "import", io, {.name = "import --replace", .file = choice.file}))
+        return cliExit::badUsage;
     io.out << painted("Замена", Colour::green, io.outColour) << ": " << summary << '\n';
     return cliExit::success;
 }
@@ -280,7 +281,7 @@ int runImport(const std::vector<std::string>& args, CliIo& io) {
     }
     if (!rows.rows.empty() || choice.markNew || !opened->existed) {
         addRecords(table, rows.rows, choice.markNew);
-        if (!saveCommandDatabase(*opened, "import", io)) return cliExit::badUsage;
+        if (!saveCommandDatabase(*opened, "import", io, {.file = file})) return cliExit::badUsage;
     }
     io.out << painted("Импорт", Colour::green, io.outColour) << ": " << summary << '\n';
     return cliExit::success;

@@ -13,6 +13,7 @@
 #include "cli/diff_command.h"
 #include "cli/exchange_commands.h"
 #include "cli/find_command.h"
+#include "cli/journal_commands.h"
 #include "cli/options.h"
 #include "cli/version_command.h"
 #include "text/nearest_word.h"
@@ -21,12 +22,14 @@ namespace {
 
 int runHelp(const std::vector<std::string>& args, CliIo& io);
 
-constexpr std::array<Subcommand, 7> Subcommands{{
+constexpr std::array<Subcommand, 9> Subcommands{{
     {"help", "список команд или справка по одной: partbase help КОМАНДА", runHelp},
     {"export", "выгрузить базу в CSV: своя таблица без потерь, Part-DB или InvenTree", runExport},
     {"import", "добавить в базу детали из CSV (своего или выгрузки Part-DB)", runImport},
     {"bom", "перечень элементов платы против запасов: что есть, где лежит, что купить", runBom},
     {"diff", "сравнить две базы: что изменено, добавлено, удалено, перемещено", runDiff},
+    {"log", "журнал записей базы: что и когда менялось, по операциям и по записям", runLog},
+    {"undo", "отменить операцию журнала (по умолчанию последнюю), если её записи не менялись", runUndo},
     {"version", "версия программы и коммит, из которого она собрана", runVersion},
     {"find", "найти детали по номиналу, виду или тексту: что есть и в каком ящике", runFind},
 }};

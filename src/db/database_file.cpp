@@ -219,6 +219,7 @@ struct Replacement {
     int error = 0;              // 0 when done
     const char* step = "";      // what failed
     bool ownerRefused = false;  // the owner or group could not be given; nothing changed
+    bool journalFailed = false;
     int backupError = 0;
     DiskState written;
 };
@@ -227,7 +228,8 @@ struct Replacement {
 // default mode where old is null) and renames it over target; the file replaced
 // stays as backup unless backup is empty.
 Replacement replaceByRename(const std::string& target, const struct stat* old, const Bytes& bytes,
-                            const std::string& backup, Ownership ownership = Ownership::old) {
+                            const std::string& backup, const BeforePutInPlace& beforePutInPlace,
+                            Ownership ownership = Ownership::old) {
     Replacement done;
     auto fail = [&](int error, const char* step) {
         done.error = error;
@@ -247,6 +249,11 @@ Replacement replaceByRename(const std::string& target, const struct stat* old, c
     if (const int error = writeAndFlush(fresh.file.get(), bytes); error != 0) {
         fresh.discard();
         return fail(error, "write the new file");
+    }
+    if (const int error = beforePutInPlace ? beforePutInPlace(bytes) : 0; error != 0) {
+        fresh.discard();
+        done.journalFailed = true;
+        return fail(error, "write the journal");
     }
     if (old != nullptr && !backup.empty()) done.backupError = linkBackup(target, backup);
     if (const int error = putInPlace(fresh, target); error != 0) {
@@ -284,7 +291,7 @@ std::string unfinishedCopyPath(const std::string& copyPath) { return hiddenBesid
 // beside the file, or in the temporary folder when the file's folder takes no new
 // files. It stays open and locked (flock) until the rewrite is done.
 int writeRewriteCopy(NewFile& copy, std::string& copyPath, const std::string& target, const struct stat& file,
-                     const Bytes& bytes) {
+                     const Bytes& bytes, const BeforePutInPlace& beforePutInPlace, bool& journalFailed) {
     for (const bool inTemporaryFolder : {false, true}) {
         copyPath = copyPathFor(target, file, inTemporaryFolder);
         // One left by a finished or settled save; one a live save holds stays.
@@ -297,6 +304,12 @@ int writeRewriteCopy(NewFile& copy, std::string& copyPath, const std::string& ta
     }
     if (const int error = writeAndFlush(copy.file.get(), bytes); error != 0) {
         copy.discard();
+        return error;
+    }
+    // A named copy is finished by the next writer: its entry comes first.
+    if (const int error = beforePutInPlace ? beforePutInPlace(bytes) : 0; error != 0) {
+        copy.discard();
+        journalFailed = true;
         return error;
     }
     if (const int error = putInPlace(copy, copyPath); error != 0) {
@@ -322,8 +335,8 @@ void removeCopy(const std::string& copyPath) {
 // Rewrites the file itself, which keeps its owner, group, mode and every link.
 // The complete new contents go to a copy first, so that a crash at any moment
 // leaves one whole version: the old file, or the new one in the copy or the file.
-SaveResult saveInPlace(const std::string& target, const struct stat& old, const Bytes& bytes,
-                       const std::string& backup) {
+SaveResult saveInPlace(const std::string& target, const struct stat& old, const Bytes& bytes, const std::string& backup,
+                       const BeforePutInPlace& beforePutInPlace) {
     FileDescriptor file(::open(target.c_str(), O_RDWR | inspectFlags));
     if (!file.isOpen()) return failed(errno, "open the file for rewriting");
     struct stat st {};
@@ -339,14 +352,18 @@ SaveResult saveInPlace(const std::string& target, const struct stat& old, const 
 
     NewFile copy;
     std::string copyPath;
-    if (const int error = writeRewriteCopy(copy, copyPath, target, st, bytes); error != 0) {
-        return failed(error, "write the copy of the new contents");
+    bool journalFailed = false;
+    if (const int error = writeRewriteCopy(copy, copyPath, target, st, bytes, beforePutInPlace, journalFailed);
+        error != 0) {
+        SaveResult result = failed(error, journalFailed ? "write the journal" : "write the copy of the new contents");
+        result.journalFailed = journalFailed;
+        return result;
     }
 
     SaveResult result;
     result.backupError = backupNameTaken(backup);
     if (result.backupError == 0) {
-        result.backupError = replaceByRename(backup, &old, oldBytes, "", Ownership::oldOrSaver).error;
+        result.backupError = replaceByRename(backup, &old, oldBytes, "", {}, Ownership::oldOrSaver).error;
     }
     if (const int error = rewriteFrom(file.get(), bytes); error != 0) {
         // Put the old contents back; where even that fails, the copy stays.
@@ -492,17 +509,26 @@ int replaceFileContents(const std::string& path, std::string_view text) {
     if (!exists && errno != ENOENT) return errno;
     if (exists && !S_ISREG(old.st_mode)) return EINVAL;
     const Bytes bytes(text.begin(), text.end());
-    return replaceByRename(target, exists ? &old : nullptr, bytes, "", Ownership::oldOrSaver).error;
+    return replaceByRename(target, exists ? &old : nullptr, bytes, "", {}, Ownership::oldOrSaver).error;
 }
 
-std::string backupPathOf(const std::string& path) {
+namespace {
+
+// The file beside path named by its stem and extension, or, for a database that
+// itself ends in extension, by its whole name and extension: never the database.
+std::string besidePath(const std::string& path, std::string_view extension) {
     const std::string base = baseName(path);
     const std::size_t dot = base.rfind('.');
     const std::string stem = dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
-    // A database that is itself named .bak must not be its own backup.
-    if (base.size() > 4 && base.ends_with(".bak")) return path + ".bak";
-    return folderPrefix(path) + stem + ".bak";
+    if (base.size() > extension.size() && base.ends_with(extension)) return path + std::string(extension);
+    return folderPrefix(path) + stem + std::string(extension);
 }
+
+}  // namespace
+
+std::string backupPathOf(const std::string& path) { return besidePath(path, ".bak"); }
+
+std::string journalPathOf(const std::string& path) { return besidePath(path, ".log"); }
 
 std::string rewriteCopyPath(const std::string& path, bool inTemporaryFolder) {
     std::string target;
@@ -586,7 +612,7 @@ std::string heldCopyNotice() {
     return databaseFileName + std::string(" занят, показана копия прерванной записи: F2 не запишет"_cp866);
 }
 
-SaveResult saveDatabase(const PartTable& table, const std::string& path) {
+SaveResult saveDatabase(const PartTable& table, const std::string& path, const BeforePutInPlace& beforePutInPlace) {
     std::string target = path;
     int error = 0;
     if (!resolveLinks(target, error)) return failed(error, "follow the link to the file");
@@ -601,17 +627,24 @@ SaveResult saveDatabase(const PartTable& table, const std::string& path) {
     // A backup left as a second link by a save that died before its rename is not
     // a link of the user's.
     const nlink_t ownLinks = ::lstat(backup.c_str(), &backupStat) == 0 && sameFile(backupStat, old) ? 2 : 1;
-    if (exists && old.st_nlink > ownLinks) return saveInPlace(target, old, bytes, backup);
+    if (exists && old.st_nlink > ownLinks) return saveInPlace(target, old, bytes, backup, beforePutInPlace);
 
-    const Replacement replaced = replaceByRename(target, exists ? &old : nullptr, bytes, backup);
+    const Replacement replaced = replaceByRename(target, exists ? &old : nullptr, bytes, backup, beforePutInPlace);
     if (replaced.error == 0) return SaveResult{true, 0, "", replaced.written, replaced.backupError};
-    if (exists && (replaced.ownerRefused || cannotMakeFiles(replaced.error))) {
-        return saveInPlace(target, old, bytes, backup);
+    if (exists && !replaced.journalFailed && (replaced.ownerRefused || cannotMakeFiles(replaced.error))) {
+        return saveInPlace(target, old, bytes, backup, beforePutInPlace);
     }
-    return failed(replaced.error, replaced.step);
+    SaveResult result = failed(replaced.error, replaced.step);
+    result.journalFailed = replaced.journalFailed;
+    return result;
 }
 
-std::string saveFailureMessage(const SaveResult& result) { return cannotWriteMessage(systemErrorPhrase(result.error)); }
+std::string saveFailureMessage(const SaveResult& result) {
+    const std::string cause = systemErrorPhrase(result.error);
+    if (!result.journalFailed) return cannotWriteMessage(cause);
+    const std::string head = cannotWriteMessage(std::string("журнал: "_cp866));
+    return head + cause.substr(0, statusNoteWidth - std::min(statusNoteWidth, head.size()));
+}
 
 std::string cannotWriteMessage(const std::string& cause) {
     return std::string("Не удалось записать "_cp866) + databaseFileName + ": " + cause;

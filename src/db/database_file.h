@@ -10,6 +10,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -43,11 +45,18 @@ bool changedOnDisk(const std::string& path, const DiskState& seen);
 
 struct SaveResult {
     bool ok = true;
-    int error = 0;           // errno of the failed step
-    std::string failedStep;  // what failed, for the message
-    DiskState written;       // the file as this save left it
-    int backupError = 0;     // why the backup could not be kept; the save itself went on
+    int error = 0;               // errno of the failed step
+    std::string failedStep;      // what failed, for the message
+    DiskState written;           // the file as this save left it
+    int backupError = 0;         // why the backup could not be kept; the save itself went on
+    bool journalFailed = false;  // the failed step was the journal entry's: nothing was written
 };
+
+// Run once the new contents are complete on disk and before they, or a copy the
+// next writer would finish from, take the old file's place: the journal entry's
+// moment; it is given the new contents. An errno stops the save, the old file as
+// it was.
+using BeforePutInPlace = std::function<int(std::span<const unsigned char> newContents)>;
 
 // Writes every record to a new file beside path and renames it over path (over the
 // target of a symbolic link), the old file kept as backupPathOf(path) (the saver's
@@ -59,7 +68,9 @@ struct SaveResult {
 // finishInterruptedSave. Only regular files are ever replaced. The caller holds the
 // database lock and has called finishInterruptedSave: a copy still under the
 // copy's name is taken for one already dealt with and replaced.
-SaveResult saveDatabase(const PartTable& table, const std::string& path);
+// beforePutInPlace runs again when a rename that could not be done falls back to
+// the rewrite in place; a second run has nothing more to do.
+SaveResult saveDatabase(const PartTable& table, const std::string& path, const BeforePutInPlace& beforePutInPlace = {});
 
 // Replaces the regular file at path (links followed), or makes it, the way a save
 // does: a complete new file beside it, flushed and renamed over it, with the old
@@ -71,6 +82,8 @@ int replaceFileContents(const std::string& path, std::string_view bytes);
 // The backup beside path: its name with the extension .bak in place of its own
 // (partbase.dat -> partbase.bak; old.bak -> old.bak.bak).
 std::string backupPathOf(const std::string& path);
+// The journal of the saves beside path, named the same way (partbase.dat -> partbase.log).
+std::string journalPathOf(const std::string& path);
 
 // Where a rewrite in place keeps the copy of the new contents: the file's path
 // (links followed) with .new added, or, when its folder takes no new files,

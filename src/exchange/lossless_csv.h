@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -21,6 +23,15 @@ inline constexpr std::size_t recordColumnCount = 8;
 // the cells: every byte of each text in UTF-8, the quantity, the change stamp and
 // the flags. What a reader is shown of a record as the table holds it.
 std::array<std::string, recordColumnCount> losslessTexts(const PartRecord& record);
+
+// The cells of one record, name to marked, as the table writes them (the texts with
+// their formula apostrophe); the journal writes its records the same way.
+inline constexpr std::size_t losslessRecordCellCount = recordColumnCount;
+using LosslessCells = std::array<std::string, losslessRecordCellCount>;
+LosslessCells losslessRecordCells(const PartRecord& record);
+// The record those cells came from, its tails zero; nothing for cells that
+// losslessRecordCells does not write (a text too long, a bad stamp...).
+std::optional<PartRecord> recordFromLosslessCells(std::span<const std::string_view, losslessRecordCellCount> cells);
 
 enum class LosslessStyle {
     plain,  // comma separated, decimal point: for scripts and any locale

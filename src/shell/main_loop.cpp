@@ -122,7 +122,7 @@ void saveTable(ProgramState& state, Devices devices) {
             return;
         }
     }
-    const SaveResult result = saveDatabase(state.table, state.databasePath);
+    const SaveResult result = saveJournaled(state.table, state.databasePath, {.name = "F2"}, state.journal);
     if (!result.ok) {
         state.statusNote = saveFailureMessage(result);
         return;
@@ -208,8 +208,10 @@ void startUp(ProgramState& state, Devices devices) {
     devices.screen.clearScreen();
     state.editor.clipboard.assign("");
     removeAbandonedFiles(state.databasePath);
+    if (!state.journal.on) state.statusNote = std::string("Журнал записей выключен (PARTBASE_LOG=off)"_cp866);
     if (takeDatabaseLock(state)) {
         const InterruptedSave found = settleInterruptedSave(state);
+        if (found.state != InterruptedSave::State::kept) settleJournal(state.databasePath, state.journal);
         try {
             state.diskState = loadDatabase(state.table, state.databasePath);
         } catch (RunTimeStop& stop) {

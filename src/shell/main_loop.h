@@ -9,6 +9,7 @@
 #include "db/database_file.h"
 #include "db/database_lock.h"
 #include "db/part_table.h"
+#include "journal/journal_file.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/key_code.h"
@@ -36,6 +37,8 @@ struct ProgramState {
     DiskState diskState;
     // A message shown over the status line until the next key (a failed save, say).
     std::string statusNote;
+    // Whether and how F2 writes the journal, from the environment at start.
+    JournalSettings journal = journalSettings();
 };
 
 // What the loop needs of the outside world.

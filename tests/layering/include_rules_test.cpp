@@ -27,7 +27,7 @@ const std::map<std::string, std::vector<std::string>, std::less<>> AllowedInclud
     {"screen",
      {"db", "text", "platform/text_screen.h", "platform/console.h", "platform/key_code.h", "platform/clock.h"}},
     {"shell",
-     {"screen", "order", "db", "text", "platform/text_screen.h", "platform/console.h", "platform/key_code.h",
+     {"screen", "order", "journal", "db", "text", "platform/text_screen.h", "platform/console.h", "platform/key_code.h",
       "platform/clock.h"}},
     {"csv", {"text"}},
     {"parts", {"text"}},
@@ -37,7 +37,8 @@ const std::map<std::string, std::vector<std::string>, std::less<>> AllowedInclud
     {"input", {"db"}},
     {"bom", {"parts", "csv", "input", "db", "order", "text"}},
     {"compare", {"db", "text"}},
-    {"cli", {"exchange", "bom", "find", "compare", "parts", "csv", "input", "db", "order", "text"}},
+    {"journal", {"exchange", "db", "text"}},
+    {"cli", {"journal", "exchange", "bom", "find", "compare", "parts", "csv", "input", "db", "order", "text"}},
 };
 
 // Why folder may not include header ("" when it may).
@@ -96,6 +97,10 @@ TEST(IncludeRules, JudgeEachIncludeByTheFolderTable) {
         {"parts", "bom/stock_check.h", false},
         {"parts", "db/part_table.h", false},
         {"csv", "db/part_table.h", false},
+        {"shell", "journal/journal_file.h", true},
+        {"shell", "exchange/lossless_csv.h", false},
+        {"journal", "exchange/lossless_csv.h", true},
+        {"journal", "cli/options.h", false},
         {"db", "part_table.h", false},
     };
     for (const Case& c : cases)
