@@ -18,8 +18,8 @@
 #include "db/database_file.h"
 #include "exchange/field_text.h"
 #include "exchange/part_names.h"
-#include "text/padded.h"
 #include "journal/journal_file.h"
+#include "text/padded.h"
 #include "text/utf8_text.h"
 
 namespace {

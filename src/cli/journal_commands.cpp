@@ -176,11 +176,11 @@ int runLog(const std::vector<std::string>& args, CliIo& io) {
     std::string opId;
     bool json = false;
     std::vector<std::string> positional;
-    app->add_option("--since", since, "только операции с этой даты (ГГГГ-ММ-ДД[ ЧЧ:ММ])")->option_text("DATE");
-    app->add_option("--op", opId, "одна операция и её записи")->option_text("ID");
+    app->add_option("--since", since, "только операции с этой даты (ГГГГ-ММ-ДД[ ЧЧ:ММ])")->option_text("ДАТА");
+    app->add_option("--op", opId, "одна операция и её записи")->option_text("НОМЕР");
     app->add_flag("--json", json, "вывести в JSON");
     app->add_option("QUERY DATABASE", positional, "слова для поиска в записях; файл базы (по умолчанию partbase.dat)")
-        ->type_name("")
+        ->option_text("СЛОВА БАЗА")
         ->expected(0, 2);
     if (const auto exit = parseOptions(*app, args, io)) return *exit;
     if (!since.empty() && !validSince(since)) {
@@ -257,7 +257,7 @@ int runUndo(const std::vector<std::string>& args, CliIo& io) {
     std::vector<std::string> positional;
     app->add_flag("-n,--dry-run", dryRun, "только показать, что было бы сделано");
     app->add_option("ID DATABASE", positional, "операция (см. partbase log); файл базы (по умолчанию partbase.dat)")
-        ->type_name("")
+        ->option_text("НОМЕР БАЗА")
         ->expected(0, 2);
     if (const auto exit = parseOptions(*app, args, io)) return *exit;
     std::string id;
