@@ -48,6 +48,16 @@ std::string journalInTemporaryFolder(const std::string& target) {
     return temporaryFolder() + "/partbase-" + std::to_string(st.st_dev) + "-" + std::to_string(st.st_ino) + ".log";
 }
 
+// Anyone may make a file in the temporary folder, under any name: a journal there
+// counts only when it is a regular file of the saver's or of the database's owner,
+// so that nobody else can put records in front of undo or read the changes.
+bool trustedInTemporaryFolder(const std::string& journal, const std::string& target) {
+    struct stat file {};
+    struct stat database {};
+    return ::lstat(journal.c_str(), &file) == 0 && S_ISREG(file.st_mode) &&
+           (file.st_uid == ::geteuid() || (::stat(target.c_str(), &database) == 0 && file.st_uid == database.st_uid));
+}
+
 }  // namespace
 
 std::string journalFileOf(const std::string& databasePath) {
@@ -55,7 +65,7 @@ std::string journalFileOf(const std::string& databasePath) {
     const std::string beside = journalPathOf(target);
     if (exists(beside)) return beside;
     const std::string temporary = journalInTemporaryFolder(target);
-    return !temporary.empty() && exists(temporary) ? temporary : beside;
+    return !temporary.empty() && trustedInTemporaryFolder(temporary, target) ? temporary : beside;
 }
 
 namespace {
@@ -246,7 +256,9 @@ SaveResult saveJournaled(const PartTable& table, const std::string& databasePath
         if ((error == EACCES || error == EPERM || error == EROFS) && !exists(journal) &&
             !journalInTemporaryFolder(target).empty()) {
             journal = journalInTemporaryFolder(target);
-            error = appendToJournal(journal, text, mode, settings.maxBytes);
+            error = !exists(journal) || trustedInTemporaryFolder(journal, target)
+                        ? appendToJournal(journal, text, mode, settings.maxBytes)
+                        : EPERM;
         }
         written = error == 0;
         return error;

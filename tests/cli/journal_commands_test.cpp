@@ -16,10 +16,12 @@
 
 #include "db/database_file.h"
 #include "journal/journal_file.h"
+#include "support/child_process.h"
 #include "support/cli_run.h"
 #include "support/db_files.h"
 #include "support/inventory_fixture.h"
 #include "support/scratch_folder.h"
+#include "support/torn_save.h"
 
 namespace {
 
@@ -255,6 +257,50 @@ TEST_F(JournalCommandsTest, OffTheJournalIsNeitherWrittenNorRequired) {
     ::unsetenv("PARTBASE_LOG");
     EXPECT_EQ(done.code, 0) << done.err;
     EXPECT_TRUE(std::filesystem::is_directory(journal()));
+}
+
+}  // namespace
+
+namespace {
+
+// A folder the saver may not write keeps the journal in the temporary folder, where
+// anyone may make files: one another user made there under the journal's name is
+// neither read nor written, and the save stops with the reason.
+TEST(TemporaryFolderJournal, AJournalAnotherUserMadeThereIsNeitherReadNorWritten) {
+    if (const char* reason = cannotBecomeNobody()) GTEST_SKIP() << reason;
+    ScratchFolder folder;
+    ScratchFolder temporary;
+    ASSERT_EQ(::chmod(temporary.path().c_str(), 01777), 0);
+    const TemporaryFolderVariable variable{temporary.path()};
+    const std::string database = folder.file("partbase.dat");
+    PartTable table;
+    fillInventory(table);
+    ASSERT_TRUE(saveDatabase(table, database).ok);
+    ASSERT_EQ(::chmod(database.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+    const std::string original = readFile(database);
+    struct stat st {};
+    ASSERT_EQ(::stat(database.c_str(), &st), 0);
+    const std::string squatted =
+        temporary.path() + "/partbase-" + std::to_string(st.st_dev) + "-" + std::to_string(st.st_ino) + ".log";
+    const std::string planted = std::string(journalHeader) + "\n";
+    writeFile(squatted, planted);
+    constexpr uid_t someoneElse = 54321;
+    ASSERT_EQ(::chown(squatted.c_str(), someoneElse, someoneElse), 0);
+    ASSERT_EQ(::chmod(squatted.c_str(), 0666), 0);
+    std::ofstream(temporary.path() + "/new.csv") << "name,quantity\nрезистор,5\n";
+
+    const int verdict = exitCodeInChild([&] {
+        if (!becomeNobody()) return 99;
+        const CliRun saved = runPartbase({"import", temporary.path() + "/new.csv", database});
+        if (saved.code != 2) return 10 + saved.code;
+        if (saved.err.find("журнал") == std::string::npos) return 20;
+        return 0;
+    });
+    EXPECT_EQ(verdict, 0);
+    EXPECT_EQ(readFile(database), original);
+    EXPECT_EQ(readFile(squatted), planted);
+    EXPECT_EQ(journalFileOf(database), folder.file("partbase.log"));
 }
 
 }  // namespace
