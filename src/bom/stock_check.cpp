@@ -217,12 +217,30 @@ std::vector<int> recordsByValue(const std::vector<RecordKey>& keys) {
 
 constexpr std::size_t maxNearValues = 3;
 
+// What near values a line may be shown: the records of its kind (for a line of no
+// kind, of the kind its unit implies) with parts left, not the line's own.
+struct NearFit {
+    const std::vector<RecordKey>& keys;
+    const std::vector<long>& stock;
+    PartKind kind;
+    std::uint8_t unitClass;
+    const LineCheck& line;
+
+    long left(int record) const { return stock[static_cast<std::size_t>(record)]; }
+    bool operator()(int record) const {
+        const std::uint16_t kinds = keys[static_cast<std::size_t>(record)].kinds;
+        const bool kindFits = kind == PartKind::none ? kindsFitUnit(kinds, unitClass) : (kinds & kindBit(kind)) != 0;
+        return kindFits && left(record) > 0 &&
+               std::none_of(line.records.begin(), line.records.end(),
+                            [&](const RecordDraw& d) { return d.record == record; });
+    }
+};
+
 // The nearest other values of wanted's class among the records that fit, at most
 // three, one record each (the fullest of the value): the values next to it in the
 // E series first, then the nearest by ratio either side.
-template <typename Fits>
 std::vector<int> nearValues(const NominalValue& wanted, const std::vector<int>& byValue,
-                            const std::vector<RecordKey>& keys, const Fits& fits) {
+                            const std::vector<RecordKey>& keys, const NearFit& fits) {
     const auto valueOf = [&](int record) { return keys[static_cast<std::size_t>(record)].value; };
     const auto lessThan = [&](int record, const NominalValue& v) {
         const NominalValue x = valueOf(record);
@@ -304,25 +322,6 @@ std::vector<int> nearValues(const NominalValue& wanted, const std::vector<int>& 
     }
     return chosen;
 }
-
-// What near values a line may be shown: the records of its kind (for a line of no
-// kind, of the kind its unit implies) with parts left, not the line's own.
-struct NearFit {
-    const std::vector<RecordKey>& keys;
-    const std::vector<long>& stock;
-    PartKind kind;
-    std::uint8_t unitClass;
-    const LineCheck& line;
-
-    long left(int record) const { return stock[static_cast<std::size_t>(record)]; }
-    bool operator()(int record) const {
-        const std::uint16_t kinds = keys[static_cast<std::size_t>(record)].kinds;
-        const bool kindFits = kind == PartKind::none ? kindsFitUnit(kinds, unitClass) : (kinds & kindBit(kind)) != 0;
-        return kindFits && left(record) > 0 &&
-               std::none_of(line.records.begin(), line.records.end(),
-                            [&](const RecordDraw& d) { return d.record == record; });
-    }
-};
 
 }  // namespace
 
