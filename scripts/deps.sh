@@ -1,11 +1,14 @@
 # Sourced by ./run, ./test and scripts/fuzz: makes sure the Debian packages the
 # build needs are installed. As root it installs what is missing; otherwise it
 # names the command.
-partbase_packages="cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libcli11-dev libcsv-dev libutfcpp-dev screen python3 locales"
+partbase_packages="cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libcli11-dev nlohmann-json3-dev libcsv-dev libutfcpp-dev libxlsxwriter-dev libzip-dev libexpat1-dev screen python3 locales"
 # The tests of the installation also read the manual pages (man, groff) and build
 # the Debian package (dpkg-shlibdeps finds its dependencies, objdump the libraries
 # the program links); ./run does not need them.
 partbase_test_packages="man-db groff-base dpkg-dev binutils"
+# The round trip through LibreOffice Calc (tests/e2e) runs where Calc is installed
+# and is skipped, saying so, where it is not; ./test does not install it.
+partbase_office_packages="libreoffice-calc-nogui"
 # The fuzz targets (scripts/fuzz) also need clang and libFuzzer; ./test does not.
 partbase_fuzz_packages="clang libclang-rt-14-dev"
 # The format check (scripts/check-format) needs clang-format; ./test does not.

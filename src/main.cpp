@@ -1,6 +1,8 @@
 // partbase: the inventory of electronic parts kept in partbase.dat in the current
 // folder. main wires the terminal to one set of program state and runs the loop;
 // every way out restores the terminal first, then reports, then exits.
+#include <unistd.h>
+
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -38,7 +40,7 @@ int main(int argc, char** argv) {
     if (argc > 1) {
         occupyClosedStandardStreams();
         installWriteErrorSignals();
-        CliIo io{std::cin, std::cout, std::cerr, colourWanted(1), colourWanted(2)};
+        CliIo io{std::cin, std::cout, std::cerr, colourWanted(1), colourWanted(2), ::isatty(STDIN_FILENO) == 1};
         return runCli(std::vector<std::string>(argv + 1, argv + argc), io);
     }
     if (!TerminalConsole::available()) {

@@ -1,11 +1,14 @@
 // Finding the columns of a CSV bill of materials and reading its rows.
 #include "bom/bom_csv.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "bom/references.h"
 #include "csv/csv_reader.h"
+#include "parts/part_facts.h"
 #include "text/case_fold.h"
 #include "text/cp866_literal.h"
 #include "text/in_quotes.h"
@@ -14,8 +17,10 @@
 
 namespace {
 
-enum class Column { references, value, partNumber, footprint, quantity, dnp };
-constexpr int columnCount = 6;
+// name: a Russian перечень's «Наименование», which holds the kind, the value and the
+// part number in one text.
+enum class Column { references, value, partNumber, name, footprint, quantity, dnp };
+constexpr int columnCount = 7;
 
 struct ColumnName {
     Column column;
@@ -27,6 +32,8 @@ constexpr ColumnName ColumnNames[] = {
     {Column::references, "references"},
     {Column::references, "ref"},
     {Column::references, "refs"},
+    {Column::references, "reference(s)"},  // KiCad 6's BOM scripts
+    {Column::references, "part reference"},
     {Column::references, "ref des"},
     {Column::references, "refdes"},
     {Column::references, "designator"},
@@ -51,7 +58,7 @@ constexpr ColumnName ColumnNames[] = {
     {Column::partNumber, "manufacturer part"},
     {Column::partNumber, "p/n"},
     {Column::partNumber, "тип"_cp866},
-    {Column::partNumber, "наименование"_cp866},
+    {Column::name, "наименование"_cp866},
     {Column::footprint, "footprint"},
     {Column::footprint, "package"},
     {Column::footprint, "корпус"_cp866},
@@ -168,6 +175,106 @@ bool withinLimits(std::string_view text, char delimiter, BomReadResult& result) 
     return true;
 }
 
+// The heading row: where it is, what its columns are, and where the rows below it
+// begin (after a second heading row its names are split over).
+struct Heading {
+    std::size_t row = 0;
+    std::size_t firstRow = 0;
+    ColumnIndex index{};
+    // The table after a "Collated Components" title is the bill, the one before it
+    // the same parts one by one: reading stops where a table under the same heading
+    // starts again.
+    bool tableEnds = false;
+};
+
+bool namesParts(const ColumnIndex& index) {
+    return index[static_cast<std::size_t>(Column::value)] >= 0 ||
+           index[static_cast<std::size_t>(Column::partNumber)] >= 0 ||
+           index[static_cast<std::size_t>(Column::name)] >= 0;
+}
+
+long columnsFound(const ColumnIndex& index) {
+    return std::count_if(index.begin(), index.end(), [](int at) { return at >= 0; });
+}
+
+// A heading written over two rows («Поз.» above «обозначение»): each column's
+// names joined.
+CsvRow joinedRows(const CsvRow& upper, const CsvRow& lower) {
+    CsvRow joined = upper;
+    joined.fields.resize(std::max(upper.fields.size(), lower.fields.size()));
+    for (std::size_t k = 0; k < lower.fields.size(); ++k) joined.fields[k] += " " + lower.fields[k];
+    return joined;
+}
+
+bool isCollatedTitle(const CsvRow& row) {
+    if (row.fields.empty()) return false;
+    const Text folded = foldCase(row.fields[0]);
+    return folded.view().find("collated") != std::string_view::npos;
+}
+
+std::optional<Heading> findHeading(const std::vector<CsvRow>& rows) {
+    for (std::size_t k = 0; k < rows.size() && k < maxPreambleRows; ++k) {
+        Heading heading{k, k + 1, columnsOf(rows[k]), false};
+        if (!namesParts(heading.index)) continue;
+        if (k + 1 < rows.size()) {
+            const ColumnIndex joined = columnsOf(joinedRows(rows[k], rows[k + 1]));
+            if (columnsFound(joined) > columnsFound(heading.index)) {
+                heading.index = joined;
+                heading.firstRow = k + 2;
+            }
+        }
+        // A collated table further down under the same heading is the one to read.
+        for (std::size_t later = heading.firstRow; later + 1 < rows.size(); ++later) {
+            if (!isCollatedTitle(rows[later])) continue;
+            for (std::size_t again = later + 1; again < rows.size(); ++again) {
+                if (rows[again].fields != rows[k].fields) continue;
+                heading.row = again;
+                heading.firstRow = again + 1;
+                heading.tableEnds = true;
+                break;
+            }
+            break;
+        }
+        return heading;
+    }
+    return std::nullopt;
+}
+
+// A row of a перечень that names a kind («Резисторы», «Конденсаторы К10-17 ОЖ0.460.107
+// ТУ») heads the rows below it: it sets groupKind. A row naming none (a name's second
+// line) leaves it as it was.
+void readGroupKind(const std::string& name, PartKind& groupKind) {
+    const PartKind kind = soleKind(nameKinds(partText(name)));
+    if (kind != PartKind::none) groupKind = kind;
+}
+
+// The value, or else the part number, of a перечень's name («Резистор С2-33-0,25-10
+// кОм ±5%» is a resistor of 10 кОм, «Транзистор КТ315Б» a КТ315Б); a name that
+// holds neither is kept whole as the value.
+void readName(const std::string& name, PartKind groupKind, BomLine& line) {
+    const std::string text = partText(name);
+    const PartKind own = soleKind(nameKinds(text));
+    line.kind = own != PartKind::none ? own : groupKind;
+    const ValueInText value = valueInText(text, line.kind);
+    if (value.value.ok) {
+        line.value = cp866ToUtf8(std::string_view(text).substr(value.at, value.length));
+        return;
+    }
+    // The first word with a digit, past the kind's words.
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t start = text.find_first_not_of(' ', at);
+        if (start == std::string::npos) break;
+        const std::size_t end = std::min(text.find(' ', start), text.size());
+        const std::string_view word = std::string_view(text).substr(start, end - start);
+        if (word.find_first_of("0123456789") != std::string_view::npos) {
+            line.partNumber = cp866ToUtf8(word);
+            return;
+        }
+        at = end;
+    }
+    line.value = name;
+}
+
 }  // namespace
 
 BomReadResult readBomCsv(std::string_view text, const std::string& fileName) {
@@ -182,32 +289,46 @@ BomReadResult readBomCsv(std::string_view text, const std::string& fileName) {
         return result;
     }
 
-    std::size_t heading = 0;
-    ColumnIndex index{};
-    for (;; ++heading) {
-        if (heading == table.rows.size() || heading == maxPreambleRows) {
-            result.error = "нет столбца номинала или типа детали (Value, Comment, Part Number, Номинал)";
-            return result;
-        }
-        index = columnsOf(table.rows[heading]);
-        if (index[static_cast<std::size_t>(Column::value)] >= 0 ||
-            index[static_cast<std::size_t>(Column::partNumber)] >= 0) {
-            break;
-        }
+    const std::optional<Heading> heading = findHeading(table.rows);
+    if (!heading) {
+        result.error = "нет столбца номинала или типа детали (Value, Comment, Part Number, Номинал)";
+        return result;
     }
-
+    const ColumnIndex& index = heading->index;
     const bool hasQuantity = index[static_cast<std::size_t>(Column::quantity)] >= 0;
-    result.lines.reserve(table.rows.size() - heading - 1);
-    for (std::size_t k = heading + 1; k < table.rows.size(); ++k) {
+    // A перечень names the parts by their name alone.
+    const bool byName =
+        index[static_cast<std::size_t>(Column::value)] < 0 && index[static_cast<std::size_t>(Column::partNumber)] < 0;
+    PartKind groupKind = PartKind::none;
+    result.lines.reserve(table.rows.size() - heading->firstRow);
+    for (std::size_t k = heading->firstRow; k < table.rows.size(); ++k) {
         const CsvRow& row = table.rows[k];
+        // A table repeated under the same heading (KiCad 6's scripts list the parts
+        // one by one, then collated) is read once.
+        if (row.fields == table.rows[heading->row].fields) {
+            if (heading->tableEnds) break;
+            continue;
+        }
         BomLine line{field(row, index, Column::references),
                      field(row, index, Column::value),
                      field(row, index, Column::partNumber),
                      field(row, index, Column::footprint),
                      0,
-                     row.line};
-        if ((line.value.empty() && line.partNumber.empty()) || notPopulated(field(row, index, Column::dnp))) continue;
+                     row.line,
+                     PartKind::none,
+                     {}};
         const std::string quantity = field(row, index, Column::quantity);
+        if (byName) {
+            const std::string name = field(row, index, Column::name);
+            // Every part of a перечень has its references or its count; a row with
+            // neither is a group's heading or the rest of the name above it.
+            if (line.references.empty() && quantity.empty()) {
+                readGroupKind(name, groupKind);
+                continue;
+            }
+            readName(name, groupKind, line);
+        }
+        if ((line.value.empty() && line.partNumber.empty()) || notPopulated(field(row, index, Column::dnp))) continue;
         if (hasQuantity && !quantity.empty()) {
             const std::optional<long> parts = readQuantity(quantity);
             if (!parts) {

@@ -1,5 +1,6 @@
 // A bill of materials file of any of the formats read here: a KiCad schematic by its
-// name (.kicad_sch) or its first word, a CSV file otherwise.
+// name (.kicad_sch) or its first word, a CSV file otherwise. KiCad's other files (a
+// board, a project, a library) are refused as what they are.
 #pragma once
 
 #include <string>

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "parts/part_kind.h"
+
 // More parts than any board has: the largest boards carry some tens of thousands. A
 // bill of more lines, or a schematic placing more symbols, is refused before it is
 // read further, so a hostile or runaway file cannot take the memory and the time that
@@ -18,6 +20,17 @@ struct BomLine {
     std::string footprint;
     long quantity = 0;   // parts on one board
     int sourceLine = 0;  // line of the file where the row starts; 0 for a schematic
+    // The kind the bill itself names, where its references may not: a перечень's
+    // name («Резистор подстроечный») or the group row above it («Конденсаторы»).
+    PartKind kind = PartKind::none;
+    std::string symbol;  // a schematic's library symbol ("Device:R_POT")
+};
+
+// Something read past that is worth a look (an annotation error), in Russian.
+struct BomWarning {
+    std::string file;
+    int line = 0;
+    std::string text;
 };
 
 struct BomReadResult {
@@ -26,8 +39,9 @@ struct BomReadResult {
     std::vector<std::string> files;  // what was read: the bill's file, then a schematic's other sheets
     std::string error;               // what is missing or wrong, in Russian
     std::string errorFile;           // the file it is about (a sheet of a schematic, too)
-    int errorLine = 0;               // 0 when the whole file is meant
-    int systemError = 0;             // errno when the file could not be read at all
+    std::vector<BomWarning> warnings;
+    int errorLine = 0;    // 0 when the whole file is meant
+    int systemError = 0;  // errno when the file could not be read at all
 };
 
 // The whole of the file at path into text; false with why not in failure.

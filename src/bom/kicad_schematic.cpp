@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bom/sexpr.h"
+#include "text/in_quotes.h"
 
 namespace {
 
@@ -42,17 +43,21 @@ struct Instance {
 // A symbol or a sheet placement of a sheet file, with what is read of it: for each
 // child the first of its name counts, for a property the first of its name.
 struct SheetItem {
-    bool sheet = false;  // a sheet placement; otherwise a symbol
-    bool libId = false;  // a symbol's (lib_id ...): only placed symbols have it
+    bool sheet = false;   // a sheet placement; otherwise a symbol
+    bool placed = false;  // a symbol's (lib_id ...): only placed symbols have it
     int line = 0;
     std::string uuid;
     std::string inBom;
     std::string dnp;
+    std::string unit;
+    std::string libId;    // a symbol's library symbol, "Device:R"
+    std::string libName;  // the name it has among the file's library symbols, when not its lib_id
     std::string value;
     std::string footprint;
     std::string reference;
     std::string sheetFile;            // "Sheetfile"
     std::string oldSheetFile;         // "Sheet file", KiCad 6
+    std::string sheetFileById;        // the property of id 1, whatever its name in the user's language
     std::vector<Instance> instances;  // KiCad 7, sorted by path, in file order within one path
 };
 
@@ -63,7 +68,9 @@ struct OldInstance {
 };
 
 struct SchematicFile {
+    std::string path;
     std::string uuid;
+    std::set<std::string> powerSymbols;               // library symbols flagged (power)
     std::vector<SheetItem> items;                     // symbols and sheets in file order
     std::map<std::string, OldInstance> oldInstances;  // KiCad 6 (symbol_instances), by path
 };
@@ -83,6 +90,10 @@ struct PlacedPart {
     std::string_view reference;
     std::string_view value;
     std::string_view footprint;
+    std::string_view unit;
+    std::string_view libId;
+    std::string_view file;
+    int line = 0;
     // What the units of one part share: the reference of the placement (placement -1),
     // or, where only the symbol's own Reference property was found (the same in every
     // placement of its sheet), that reference within the placement.
@@ -125,6 +136,7 @@ bool readSheetFile(const std::string& path, std::string_view text, SchematicFile
     SheetItem item;
     std::set<std::string> propertiesSeen;  // of item
     std::string pendingReference;          // of the KiCad 7 instance path being read
+    std::string pendingPropertyId;         // of the property being read
     OldInstance pendingOld;                // of the KiCad 6 instance path being read
     bool header = false;
     std::string refusal;
@@ -160,6 +172,7 @@ bool readSheetFile(const std::string& path, std::string_view text, SchematicFile
             item.line = frame.line;
         }
         if (at({"symbol_instances", "path"})) pendingOld = {};
+        if (frames.size() == 3 && frame.head == "property") pendingPropertyId.clear();
         if (at({"symbol", "instances", "project", "path"})) pendingReference.clear();
         return true;
     };
@@ -169,7 +182,7 @@ bool readSheetFile(const std::string& path, std::string_view text, SchematicFile
         if (frames.size() == 1) return true;
         if (frames.size() == 2) {
             if (frame.head == "uuid" && first) file.uuid = value;
-            if (frame.head == "symbol" && item.libId) {
+            if (frame.head == "symbol" && item.placed) {
                 if (++walk.entriesRead > maxBomParts) return refuse(tooManySymbols(), frame.line);
                 std::stable_sort(item.instances.begin(), item.instances.end(),
                                  [](const Instance& a, const Instance& b) { return a.path < b.path; });
@@ -185,8 +198,11 @@ bool readSheetFile(const std::string& path, std::string_view text, SchematicFile
         }
         const std::string& parent = frames[1].head;
         if (frames.size() == 3 && (parent == "symbol" || parent == "sheet")) {
-            if (frame.head == "lib_id") item.libId = true;
+            if (frame.head == "lib_id") item.placed = true;
+            if (first && frame.head == "lib_id") item.libId = value;
+            if (first && frame.head == "lib_name") item.libName = value;
             if (first && frame.head == "uuid") item.uuid = value;
+            if (first && frame.head == "unit") item.unit = value;
             if (first && frame.head == "in_bom") item.inBom = value;
             if (first && frame.head == "dnp") item.dnp = value;
             if (frame.head == "property" && frame.items >= 3 && propertiesSeen.insert(frame.item1).second) {
@@ -195,7 +211,12 @@ bool readSheetFile(const std::string& path, std::string_view text, SchematicFile
                 if (frame.item1 == "Reference") item.reference = frame.item2;
                 if (frame.item1 == "Sheetfile") item.sheetFile = frame.item2;
                 if (frame.item1 == "Sheet file") item.oldSheetFile = frame.item2;
+                if (pendingPropertyId == "1" && item.sheetFileById.empty()) item.sheetFileById = frame.item2;
             }
+        } else if (at({"sheet", "property", "id"}) && first) {
+            pendingPropertyId = value;
+        } else if (at({"lib_symbols", "symbol"}) && frame.childHeads.contains("power")) {
+            file.powerSymbols.insert(frame.item1);
         } else if (at({"symbol_instances", "path"})) {
             if (frame.items >= 2 && !value.empty()) {
                 if (++walk.entriesRead > maxBomParts) return refuse(tooManySymbols(), frame.line);
@@ -254,6 +275,7 @@ const SchematicFile* load(const std::string& path, Walk& walk) {
     std::string text;
     if (!readWholeFile(path, text, walk.result)) return nullptr;
     SchematicFile file;
+    file.path = path;
     if (!readSheetFile(path, text, file, walk)) return nullptr;
     walk.result.files.push_back(path);
     return &walk.files.emplace(path, std::move(file)).first->second;
@@ -285,12 +307,20 @@ bool walkSheet(const std::string& file, const std::string& sheetPath, const std:
         if (!item.sheet) {
             if (++walk.symbolsPlaced > maxBomParts) return walk.fail(file, item.line, tooManySymbols());
             if (item.inBom == "no" || item.dnp == "yes") continue;
+            if (sheet->powerSymbols.contains(item.libName.empty() ? item.libId : item.libName)) continue;
             // The instance lookups compare this placement's paths.
             const std::size_t compared =
                 (item.instances.empty() ? 0 : sheetPath.size()) +
                 (root.oldInstances.empty() ? 0 : 2 * (oldPath.size() + item.uuid.size()) + root.uuid.size());
             if (!walk.spend(compared, file, item.line)) return false;
-            PlacedPart part{newInstanceReference(item, sheetPath), item.value, item.footprint, -1};
+            PlacedPart part{newInstanceReference(item, sheetPath),
+                            item.value,
+                            item.footprint,
+                            item.unit,
+                            item.libId,
+                            sheet->path,
+                            item.line,
+                            -1};
             if (part.reference.empty() && !root.oldInstances.empty()) {
                 auto old = root.oldInstances.find(oldPath + "/" + item.uuid);
                 if (old == root.oldInstances.end())
@@ -310,7 +340,11 @@ bool walkSheet(const std::string& file, const std::string& sheetPath, const std:
                 return false;
             walk.parts.push_back(part);
         } else {
-            const std::string& name = item.sheetFile.empty() ? item.oldSheetFile : item.sheetFile;
+            // Left out of the bill or not populated as a whole (KiCad 8): everything on it.
+            if (item.inBom == "no" || item.dnp == "yes") continue;
+            const std::string& name = !item.sheetFile.empty()      ? item.sheetFile
+                                      : !item.oldSheetFile.empty() ? item.oldSheetFile
+                                                                   : item.sheetFileById;
             if (name.empty()) return walk.fail(file, item.line, "у вложенного листа не указан файл");
             std::filesystem::path child = folder / name;
             // Sheet files are named from the folder of the sheet that places them; a name
@@ -353,16 +387,30 @@ BomReadResult readKicadSchematic(const std::string& path) {
     if (!walkSheet(path, "/" + root->uuid, "", *root, 0, walk)) return std::move(walk.result);
 
     // The units of a part share its reference; an unannotated "R?" stands for itself.
+    // A unit placed twice under one reference is an annotation error: both count.
     std::sort(walk.parts.begin(), walk.parts.end(),
               [](const PlacedPart& a, const PlacedPart& b) { return referenceBefore(a.reference, b.reference); });
-    std::set<std::pair<int, std::string_view>> seen;
+    std::map<std::pair<int, std::string_view>, std::map<std::string_view, const PlacedPart*>> unitsSeen;
     std::vector<BomLine>& lines = walk.result.lines;
     std::map<std::tuple<std::string_view, std::string_view, std::string_view>, std::size_t> lineOf;
     for (const PlacedPart& part : walk.parts) {
-        if (part.reference.back() != '?' && !seen.emplace(part.placement, part.reference).second) continue;
+        if (part.reference.back() != '?') {
+            auto& units = unitsSeen[{part.placement, part.reference}];
+            const auto [unit, added] = units.emplace(part.unit, &part);
+            if (added && units.size() > 1) continue;
+            if (!added) {
+                walk.result.warnings.push_back({std::string(part.file), part.line,
+                                                "обозначение " + std::string(part.reference) + " стоит дважды: " +
+                                                    inQuotes(std::string(unit->second->value)) + " и " +
+                                                    inQuotes(std::string(part.value)) + "; посчитаны обе детали"});
+            }
+        }
         const auto key = std::make_tuple(prefixOf(part.reference), part.value, part.footprint);
         auto [found, added] = lineOf.emplace(key, lines.size());
-        if (added) lines.push_back({"", std::string(part.value), "", std::string(part.footprint), 0, 0});
+        if (added) {
+            lines.push_back({"", std::string(part.value), "", std::string(part.footprint), 0, 0, PartKind::none,
+                             std::string(part.libId)});
+        }
         BomLine& line = lines[found->second];
         if (!line.references.empty()) line.references += ", ";
         line.references += part.reference;

@@ -5,25 +5,29 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "bom/references.h"
 #include "db/database_file.h"
 #include "parts/e_series.h"
+#include "parts/latin_spelling.h"
 #include "parts/look_alike.h"
 #include "parts/part_facts.h"
+#include "parts/part_number.h"
+#include "text/case_fold.h"
 #include "text/trimmed.h"
 
 namespace {
 
 // What matching needs of a record, worked out once for all lines.
 struct RecordKey {
-    std::uint16_t kinds = 0;
+    KindBits kinds = 0;
     NominalValue value;
-    // The record's fields with look-alikes folded.
-    decltype(PartRecord::name) name;
-    decltype(PartRecord::brand) brand;
-    decltype(PartRecord::nominal) nominal;
-    std::uint64_t bytesHeld = 0;  // byteBits of name and brand
+    decltype(PartRecord::nominal) nominal;  // look-alikes folded
+    // Name, nominal and brand in their Latin spelling, a zero byte between them so no
+    // part number runs from one into the next.
+    std::string latin;
+    std::uint64_t bytesHeld = 0;  // byteBits of latin
 };
 
 // One bit for each byte value modulo 64: a record that lacks a bit of a part number
@@ -34,28 +38,52 @@ std::uint64_t byteBits(std::string_view text) {
     return bits;
 }
 
-std::vector<RecordKey> recordKeys(const PartTable& table) {
-    std::vector<RecordKey> keys(static_cast<std::size_t>(table.count()));
+// The records' keys, and for each part-number body (see numberBody) the records
+// holding a word of it, in table order: a part number of letters and digits is
+// looked for only there.
+struct StockIndex {
+    std::vector<RecordKey> keys;
+    std::unordered_map<std::string, std::vector<int>> byBody;
+};
+
+StockIndex stockIndex(const PartTable& table) {
+    StockIndex index;
+    index.keys.resize(static_cast<std::size_t>(table.count()));
+    std::string joined;
     for (int k = 0; k < table.count(); ++k) {
         const PartRecord& record = table.at(k);
-        RecordKey& key = keys[static_cast<std::size_t>(k)];
-        key.kinds = nameKinds(record.name.view());
-        key.value = recordValue(key.kinds, record.nominal.view());
-        key.name.assign(foldLookAlikes(record.name.view()).view());
-        key.brand.assign(foldLookAlikes(record.brand.view()).view());
+        RecordKey& key = index.keys[static_cast<std::size_t>(k)];
+        key.kinds = recordKinds(record.name.view(), record.brand.view());
+        key.value = recordValue(key.kinds, record.nominal.view(), record.name.view());
         key.nominal.assign(trimmed(foldLookAlikes(record.nominal.view()).view()));
-        key.bytesHeld = byteBits(key.name.view()) | byteBits(key.brand.view());
+        joined.assign(record.name.view());
+        joined += '\0';
+        joined += record.nominal.view();
+        joined += '\0';
+        joined += record.brand.view();
+        key.latin = latinSpelling(joined);
+        key.bytesHeld = byteBits(key.latin);
+        forEachNumberWord(key.latin, [&](std::string_view word) {
+            std::vector<int>& records = index.byBody[std::string(numberBody(word))];
+            if (records.empty() || records.back() != k) records.push_back(k);
+        });
     }
-    return keys;
+    return index;
 }
 
-bool hasLetterAndDigit(std::string_view folded) {
-    const bool digit = folded.find_first_of("0123456789") != std::string_view::npos;
-    const bool letter = std::any_of(folded.begin(), folded.end(), [](char c) {
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A word that can be a part number: letters and digits (NE555, КТ315Б), or, on a
+// line whose kind has no value (an IC, a transistor), digits alone (7805, 555).
+bool canBePartNumber(std::string_view latin, PartKind kind) {
+    const bool digit = std::any_of(latin.begin(), latin.end(), isDigit);
+    const bool letter = std::any_of(latin.begin(), latin.end(), [](char c) {
         const auto byte = static_cast<unsigned char>(c);
         return (byte >= 'a' && byte <= 'z') || byte >= 0x80;
     });
-    return digit && letter;
+    if (digit && letter) return true;
+    const bool digitsOnly = latin.size() >= 3 && std::all_of(latin.begin(), latin.end(), isDigit);
+    return digitsOnly && kind != PartKind::none && kindValueClass(kind) == noValueClass;
 }
 
 // The leading word of a part number ("NE555 DIP-8" is looked up as NE555).
@@ -66,56 +94,111 @@ std::string_view leadingWord(std::string_view text) {
     return text.substr(0, text.find(' '));
 }
 
-// Records whose name or brand holds the part number; with kinds, only records of
-// those kinds or of no known kind (a record named just 1N4148).
-std::vector<int> partNumberMatches(std::string_view partNumber, const std::vector<RecordKey>& keys,
-                                   std::uint16_t kinds) {
-    std::vector<int> found;
-    const Text folded = foldLookAlikes(partNumber);
-    const std::string_view word = leadingWord(folded.view());
-    if (!hasLetterAndDigit(word)) return found;
-    const std::uint64_t bits = byteBits(word);
-    for (std::size_t k = 0; k < keys.size(); ++k) {
-        if ((bits & ~keys[k].bytesHeld) != 0) continue;
-        if (kinds != 0 && keys[k].kinds != 0 && (keys[k].kinds & kinds) == 0) continue;
-        if (holdsPartNumber(keys[k].name.view(), word) || holdsPartNumber(keys[k].brand.view(), word)) {
-            found.push_back(static_cast<int>(k));
-        }
+// Whether a record of kinds may meet a line of kind: it is of that kind, or either
+// has none.
+bool kindFits(KindBits kinds, PartKind kind) {
+    return kind == PartKind::none || kinds == 0 || (kinds & kindBit(kind)) != 0;
+}
+
+// Records whose name, nominal or brand holds the part number: exactly, even under
+// another kind's name («стабилитрон TL431» for an IC's TL431), or near, among the
+// line's kind and records of no known kind (a record named just 1N4148). A bare
+// number meets only those too: 555 is a part number only where a value cannot be.
+// A text that reads as a value (1N914 as 1,914 nF) is a part number only exactly,
+// and only among those: 10k is no near match of «К10-17», nor a capacitor's 10к.
+std::vector<RecordDraw> partNumberMatches(std::string_view partNumber, const StockIndex& index, PartKind kind,
+                                          bool readsAsValue = false) {
+    std::vector<RecordDraw> found;
+    const std::string latin = latinSpelling(leadingWord(partNumber));
+    if (!canBePartNumber(latin, kind)) return found;
+    const bool onlyFitting = readsAsValue || std::all_of(latin.begin(), latin.end(), isDigit);
+    const auto consider = [&](int record) {
+        const RecordKey& key = index.keys[static_cast<std::size_t>(record)];
+        const bool fits = kindFits(key.kinds, kind);
+        if (!fits && onlyFitting) return;
+        const NumberMatch match = matchPartNumber(key.latin, latin);
+        if (match == NumberMatch::exact || (match == NumberMatch::near && fits && !readsAsValue))
+            found.push_back({.record = record, .near = match == NumberMatch::near, .otherKind = !fits});
+    };
+    if (isPlainNumber(latin)) {
+        const auto holders = index.byBody.find(std::string(numberBody(latin)));
+        if (holders != index.byBody.end()) std::for_each(holders->second.begin(), holders->second.end(), consider);
+        return found;
+    }
+    // Other signs in it (AMS1117-3.3): only an exact match, among the records
+    // holding every byte of it.
+    const std::uint64_t bits = byteBits(latin);
+    for (std::size_t k = 0; k < index.keys.size(); ++k) {
+        if ((bits & ~index.keys[k].bytesHeld) == 0) consider(static_cast<int>(k));
     }
     return found;
 }
 
 // Records of the line's kind; for a line of no kind, records of the kind its unit
 // implies or of no known kind, so 10к finds no capacitor.
-std::vector<int> valueMatches(const NominalValue& value, PartKind kind, const std::vector<RecordKey>& keys) {
-    std::vector<int> found;
+std::vector<RecordDraw> valueMatches(const NominalValue& value, PartKind kind, const std::vector<RecordKey>& keys) {
+    std::vector<RecordDraw> found;
     for (std::size_t k = 0; k < keys.size(); ++k) {
-        const std::uint16_t kinds = keys[k].kinds;
-        const bool kindFits =
-            kind == PartKind::none ? kindsFitUnit(kinds, value.unitClass) : (kinds & kindBit(kind)) != 0;
-        if (kindFits && sameValue(keys[k].value, value)) found.push_back(static_cast<int>(k));
+        const KindBits kinds = keys[k].kinds;
+        const bool fits = kind == PartKind::none ? kindsFitUnit(kinds, value.unitClass) : (kinds & kindBit(kind)) != 0;
+        if (fits && sameValue(keys[k].value, value)) found.push_back({.record = static_cast<int>(k)});
     }
     return found;
 }
 
 // A value that is neither a quantity nor a type name (a crystal's 32768) meets the
 // records of the line's kind whose nominal reads the same.
-std::vector<int> nominalTextMatches(std::string_view value, PartKind kind, const std::vector<RecordKey>& keys) {
-    std::vector<int> found;
+std::vector<RecordDraw> nominalTextMatches(std::string_view value, PartKind kind, const std::vector<RecordKey>& keys) {
+    std::vector<RecordDraw> found;
     const Text folded = foldLookAlikes(value);
     const std::string_view text = trimmed(folded.view());
     if (kind == PartKind::none || text.empty()) return found;
     for (std::size_t k = 0; k < keys.size(); ++k) {
         if ((keys[k].kinds & kindBit(kind)) != 0 && keys[k].nominal.view() == text)
-            found.push_back(static_cast<int>(k));
+            found.push_back({.record = static_cast<int>(k)});
     }
     return found;
 }
 
-std::vector<int> lineMatches(const BomLine& line, PartKind kind, const std::vector<RecordKey>& keys) {
-    const std::uint16_t kinds = kind == PartKind::none ? 0 : kindBit(kind);
+// Words of a footprint or symbol that make a resistor line a potentiometer's or a
+// trimmer's ("Potentiometer_THT:...", "Device:R_POT", "R_Trim", "Trimmer").
+struct VariableResistorWord {
+    std::string_view word;
+    bool whole;  // not the beginning of a longer word (POT, not "Potted")
+};
+
+constexpr VariableResistorWord VariableResistorWords[] = {{"potentiometer", false}, {"trim", false}, {"pot", true}};
+
+bool namesVariableResistor(std::string_view text) {
+    const Text folded = foldCase(text);
+    const std::string_view lower = folded.view();
+    const auto letterAt = [&](std::size_t k) { return k < lower.size() && lower[k] >= 'a' && lower[k] <= 'z'; };
+    for (const VariableResistorWord& entry : VariableResistorWords) {
+        for (std::size_t at = lower.find(entry.word); at != std::string_view::npos;
+             at = lower.find(entry.word, at + 1)) {
+            if ((at == 0 || !letterAt(at - 1)) && !(entry.whole && letterAt(at + entry.word.size()))) return true;
+        }
+    }
+    return false;
+}
+
+// The reference prefix decides, unless the bill says more: a resistor whose
+// footprint or symbol names a potentiometer is one, and the kind the bill's text
+// names stands where the prefix gives none or one of the same values (R1 named
+// «Резистор подстроечный»).
+PartKind lineKind(const BomLine& line) {
+    const PartKind kind = referenceKind(partText(firstReference(line.references)));
+    if (kind == PartKind::resistor && (namesVariableResistor(line.footprint) || namesVariableResistor(line.symbol)))
+        return PartKind::variableResistor;
+    if (kind == PartKind::none) return line.kind;
+    if (line.kind != PartKind::none && kindValueClass(line.kind) == kindValueClass(kind)) return line.kind;
+    return kind;
+}
+
+std::vector<RecordDraw> lineMatches(const BomLine& line, PartKind kind, const StockIndex& index) {
+    const std::vector<RecordKey>& keys = index.keys;
     if (!line.partNumber.empty()) {
-        std::vector<int> found = partNumberMatches(partText(line.partNumber), keys, kinds);
+        std::vector<RecordDraw> found = partNumberMatches(partText(line.partNumber), index, kind);
         if (!found.empty()) return found;
     }
     const std::string value = partText(line.value);
@@ -123,11 +206,11 @@ std::vector<int> lineMatches(const BomLine& line, PartKind kind, const std::vect
     if (reading.ok) {
         // A type name may read as a value (1N914 as 1,914 nF on a line of no kind):
         // when no value meets it, it is looked for as a type name.
-        std::vector<int> found = valueMatches(reading, kind, keys);
+        std::vector<RecordDraw> found = valueMatches(reading, kind, keys);
         if (!found.empty()) return found;
-        return partNumberMatches(value, keys, kinds);
+        return partNumberMatches(value, index, kind, true);
     }
-    std::vector<int> found = partNumberMatches(value, keys, kinds);
+    std::vector<RecordDraw> found = partNumberMatches(value, index, kind);
     if (!found.empty()) return found;
     return nominalTextMatches(value, kind, keys);
 }
@@ -136,10 +219,11 @@ std::vector<int> lineMatches(const BomLine& line, PartKind kind, const std::vect
 
 namespace {
 
-// Draws need on the records, the fullest first (among equals in the order matched);
-// what is still wanted after them.
+// Draws need on the records, exact matches first, then the fullest (among equals in
+// the order matched); what is still wanted after them.
 long drawOn(std::vector<RecordDraw>& draws, long need, std::vector<long>& left) {
     std::stable_sort(draws.begin(), draws.end(), [&](const RecordDraw& a, const RecordDraw& b) {
+        if (a.near != b.near) return b.near;
         return left[static_cast<std::size_t>(a.record)] > left[static_cast<std::size_t>(b.record)];
     });
     long wanted = need;
@@ -152,16 +236,9 @@ long drawOn(std::vector<RecordDraw>& draws, long need, std::vector<long>& left) 
     return wanted;
 }
 
-std::vector<RecordDraw> undrawn(const std::vector<int>& records) {
-    std::vector<RecordDraw> draws;
-    draws.reserve(records.size());
-    for (int record : records) draws.push_back({record, 0});
-    return draws;
-}
-
 // The matched records of each line of one bill, and the quantity on a board.
 struct BillMatches {
-    std::vector<std::vector<int>> records;
+    std::vector<std::vector<RecordDraw>> records;
     std::vector<long> quantities;
 };
 
@@ -169,7 +246,7 @@ struct BillMatches {
 // draws it.
 bool boardsFit(const BillMatches& bill, long boards, std::vector<long> left) {
     for (std::size_t k = 0; k < bill.records.size(); ++k) {
-        std::vector<RecordDraw> draws = undrawn(bill.records[k]);
+        std::vector<RecordDraw> draws = bill.records[k];
         if (drawOn(draws, bill.quantities[k] * boards, left) > 0) return false;
     }
     return true;
@@ -184,7 +261,7 @@ long mostBoards(const BillMatches& bill, const std::vector<long>& stock) {
         if (bill.records[k].empty()) return 0;
         if (bill.quantities[k] == 0) continue;
         long held = 0;
-        for (int record : bill.records[k]) held += stock[static_cast<std::size_t>(record)];
+        for (const RecordDraw& draw : bill.records[k]) held += stock[static_cast<std::size_t>(draw.record)];
         const long lineBound = held / bill.quantities[k];
         bound = bound < 0 ? lineBound : std::min(bound, lineBound);
     }
@@ -228,7 +305,7 @@ struct NearFit {
 
     long left(int record) const { return stock[static_cast<std::size_t>(record)]; }
     bool operator()(int record) const {
-        const std::uint16_t kinds = keys[static_cast<std::size_t>(record)].kinds;
+        const KindBits kinds = keys[static_cast<std::size_t>(record)].kinds;
         const bool kindFits = kind == PartKind::none ? kindsFitUnit(kinds, unitClass) : (kinds & kindBit(kind)) != 0;
         return kindFits && left(record) > 0 &&
                std::none_of(line.records.begin(), line.records.end(),
@@ -326,7 +403,8 @@ std::vector<int> nearValues(const NominalValue& wanted, const std::vector<int>& 
 }  // namespace
 
 StockCheck checkStock(std::span<const BillBoards> bills, const PartTable& table) {
-    const std::vector<RecordKey> keys = recordKeys(table);
+    const StockIndex index = stockIndex(table);
+    const std::vector<RecordKey>& keys = index.keys;
     std::vector<long> stock(keys.size());
     for (int k = 0; k < table.count(); ++k) stock[static_cast<std::size_t>(k)] = table.at(k).quantity();
 
@@ -337,12 +415,11 @@ StockCheck checkStock(std::span<const BillBoards> bills, const PartTable& table)
         for (const BomLine& line : bills[b].lines) {
             LineCheck& result = check.lines.emplace_back();
             result.bill = static_cast<int>(b);
-            result.kind = referenceKind(partText(firstReference(line.references)));
+            result.kind = lineKind(line);
             result.need = line.quantity * bills[b].boards;
-            std::vector<int> matched = lineMatches(line, result.kind, keys);
-            result.records = undrawn(matched);
+            result.records = lineMatches(line, result.kind, index);
+            matches[b].records.push_back(result.records);
             result.shortfall = drawOn(result.records, result.need, check.left);
-            matches[b].records.push_back(std::move(matched));
             matches[b].quantities.push_back(line.quantity);
             if (result.records.empty()) {
                 result.status = LineStatus::notFound;
@@ -359,10 +436,10 @@ StockCheck checkStock(std::span<const BillBoards> bills, const PartTable& table)
     for (const BillMatches& bill : matches) check.boardsPossible.push_back(mostBoards(bill, stock));
 
     std::vector<int> byValue;
-    std::size_t index = 0;
+    std::size_t position = 0;
     for (const BillBoards& bill : bills) {
         for (const BomLine& line : bill.lines) {
-            LineCheck& result = check.lines[index++];
+            LineCheck& result = check.lines[position++];
             if (result.status == LineStatus::inStock) continue;
             const NominalValue wanted = readPartValue(partText(line.value), result.kind);
             if (!wanted.ok || !(wanted.value > 0) || !std::isfinite(wanted.value)) continue;
@@ -384,6 +461,15 @@ void markMatchedRecords(const StockCheck& check, PartTable& table) {
     for (const LineCheck& line : check.lines) {
         for (const RecordDraw& draw : line.records) table.at(draw.record).setMarked(true);
     }
+}
+
+bool takesNearMatches(const StockCheck& check) {
+    for (const LineCheck& line : check.lines) {
+        for (const RecordDraw& draw : line.records) {
+            if (draw.near && draw.taken > 0) return true;
+        }
+    }
+    return false;
 }
 
 void takeStock(const StockCheck& check, PartTable& table, const DateHour& now) {

@@ -1,14 +1,17 @@
 // The stock check of a bill of materials against the inventory: which records each
 // line matches, how many it needs (quantity times boards) and what is missing.
 //
-// A line matches records of its kind (by its reference prefix; a line without one
-// by the kind its value's unit implies). A part number (its part-number column, or
-// a value that is a type name rather than a quantity: КТ315Б, NE555) is looked for
-// in a record's name or brand, where records of no known kind («таймер NE555») count
-// too; a value by its quantity. Lines draw on the stock in file order, each first from the matched
-// record with the most left, so two lines that share a record do not both count its
-// parts. Several bills are checked as one: their lines draw on the one stock bill
-// after bill, so two boards that each fit alone but not together come out short.
+// A line matches records of its kind (by its reference prefix, refined by what the
+// bill says of it; a line without one by the kind its value's unit implies). A part
+// number (its part-number column, or a value that is a type name rather than a
+// quantity: КТ315Б, NE555, 7805 on an IC's line) is looked for in a record's name,
+// nominal and brand: exactly under any kind's name, or near (LM358N for LM358)
+// among the line's kind and records of no known kind («таймер NE555»); a value by
+// its quantity. Lines draw on the stock in file order, each first from its exact
+// matches, then from the matched record with the most left, so two lines that share
+// a record do not both count its parts. Several bills are checked as one: their
+// lines draw on the one stock bill after bill, so two boards that each fit alone but
+// not together come out short.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +26,10 @@
 struct RecordDraw {
     int record = 0;  // slot in the table
     long taken = 0;  // what the line takes from it (less than its need when short)
+    // A part number that differs by a maker prefix or a package letter (LM358N for
+    // LM358): it counts for the stock, but is taken only when the builder says so.
+    bool near = false;
+    bool otherKind = false;  // its part number matches, its name names another kind
 };
 
 enum class LineStatus { inStock, shortOfStock, notFound };
@@ -65,6 +72,9 @@ StockCheck checkStock(const std::vector<BomLine>& lines, const PartTable& table,
 
 // Marks exactly the records some line matched and clears every other mark.
 void markMatchedRecords(const StockCheck& check, PartTable& table);
+
+// Whether some line draws on a near match (which takeStock takes too).
+bool takesNearMatches(const StockCheck& check);
 
 // Takes what each line draws out of its records and stamps each record it changes.
 // Only for a check where every line is in stock.

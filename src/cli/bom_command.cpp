@@ -38,6 +38,7 @@ struct BomOptions {
     std::string csvFile;
     bool mark = false;
     bool take = false;
+    bool near = false;
 };
 
 // One bill of the command line: its file and its number of boards.
@@ -155,10 +156,11 @@ void writeTable(const std::vector<Bill>& bills, const StockCheck& check, const P
             }
             for (const RecordDraw& draw : line.records) {
                 const PartRecord& record = table.at(draw.record);
-                io.out << painted(
-                              row(references, value, need, shortfall, cp866ToUtf8(record.box.view()),
-                                  std::to_string(record.quantity()), leftOf(check, draw.record), partFullName(record)),
-                              colour, on)
+                const std::string how = draw.near ? " (по сходству)" : draw.otherKind ? " (другого вида)" : "";
+                io.out << painted(row(references, value, need, shortfall, cp866ToUtf8(record.box.view()),
+                                      std::to_string(record.quantity()), leftOf(check, draw.record),
+                                      partFullName(record) + how),
+                                  colour, on)
                        << '\n';
                 references = value = need = shortfall = "";
             }
@@ -255,6 +257,7 @@ std::unique_ptr<CLI::App> bomOptions(BomOptions& options) {
         ->option_text("ФАЙЛ|-");
     app->add_flag("--mark", options.mark, "отметить найденные записи (прочие отметки снять) и сохранить базу");
     app->add_flag("--take", options.take, "взять нужное со склада и сохранить базу, только если есть всё");
+    app->add_flag("--near", options.near, "с --take брать и найденное по сходству (LM358N для LM358)");
     return app;
 }
 
@@ -298,6 +301,9 @@ bool readBill(Bill& bill, CliIo& io) {
         bill.read = readBomText(text, bill.file);
     }
     const BomReadResult& bom = bill.read;
+    for (const BomWarning& warning : bom.warnings)
+        io.err << "partbase bom: предупреждение: " << placeOf(warning.file, warning.line) << ": " << warning.text
+               << '\n';
     if (bom.ok) return true;
     std::string message = placeOf(bom.errorFile, bom.errorLine) + ": " + bom.error;
     if (bom.systemError != 0) message += ": " + systemErrorText(bom.systemError);
@@ -373,6 +379,11 @@ int runBom(const std::vector<std::string>& args, CliIo& io) {
                << ": взять можно, только когда есть всё; не хватает строк: " << check.shortOfStock
                << ", не найдено: " << check.notFound << '\n';
         return code;
+    }
+    if (options.take && !options.near && takesNearMatches(check)) {
+        io.err << "partbase bom: " << databaseUnchanged(options.database)
+               << ": часть найдена только по сходству; проверьте эти записи и добавьте --near\n";
+        return cliExit::negative;
     }
     if (options.take) takeStock(check, table, currentHour());
     if (options.mark) markMatchedRecords(check, table);

@@ -13,6 +13,8 @@ struct CliIo {
     std::ostream& err;
     bool outColour = false;
     bool errColour = false;
+    // Whether standard input is a terminal, so that a question can be asked there.
+    bool inTerminal = false;
     // The database the command has saved, "" while it has saved none: what fails
     // afterwards must not be taken for a command that changed nothing.
     std::string savedDatabase{};

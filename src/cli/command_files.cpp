@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "cli/options.h"
+#include "db/database_file.h"
 #include "input/whole_file.h"
 
 bool readInput(const std::string& path, std::string& text, std::string_view command, CliIo& io) {
@@ -60,6 +61,20 @@ bool writeOutput(const std::string& path, const std::string& text, std::string_v
         io.out << text;
         return standardOutputWritten(command, io);
     }
+    std::error_code ignored;
+    const std::filesystem::file_type type = std::filesystem::status(path, ignored).type();
+    // A file is replaced whole, the way a save replaces the database, so that a
+    // failed write never costs what it held before.
+    if (type == std::filesystem::file_type::regular || type == std::filesystem::file_type::not_found) {
+        const int error = replaceFileContents(path, text);
+        if (error == 0) return true;
+        // A folder that takes no new files: the file itself is written over below.
+        if (type == std::filesystem::file_type::not_found || (error != EACCES && error != EPERM)) {
+            reportProblem(io, command, "не удалось записать " + inQuotes(path) + ": " + writeFailure(path, error));
+            return false;
+        }
+    }
+    // A pipe or a device takes the text as it comes.
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     const bool opened = file.is_open();
     if (file) file << text;
@@ -68,7 +83,6 @@ bool writeOutput(const std::string& path, const std::string& text, std::string_v
         const int error = errno;
         std::string message = "не удалось записать " + inQuotes(path) + ": " + writeFailure(path, error);
         // What got in before the failure would read as a shorter but whole table.
-        std::error_code ignored;
         if (opened && std::filesystem::symlink_status(path, ignored).type() == std::filesystem::file_type::regular &&
             std::filesystem::remove(path, ignored)) {
             message += "; неполный файл удалён";

@@ -84,23 +84,36 @@ bool noRecordsYet(CommandDatabase& database) {
     return !database.existed;
 }
 
-// Finishes a save an earlier run left half done, under the lock just taken; false
-// after the refusal went to io.err, the copy kept for the user to choose.
+// path as one word of a shell command the user may copy: quoted, so that no name
+// can make the command do something else.
+std::string shellWord(const std::string& path) {
+    std::string word = "'";
+    for (const char c : path) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return word + "'";
+}
+
+// Finishes a save an earlier run left half done, under the lock just taken. false
+// after what happened went to io.err: the save finished (the command then does no
+// more), or the copy kept for the user to choose.
 bool settleInterruptedSave(const CommandDatabase& database, std::string_view command, CliIo& io) {
     removeAbandonedFiles(database.path);
     const InterruptedSave found = finishInterruptedSave(database.path, database.lock);
     switch (found.state) {
         case InterruptedSave::State::none: return true;
         case InterruptedSave::State::finished:
+            // The interrupted command may have been this very one, run again: what it
+            // did is in the file now, so this run does nothing more on its own.
             io.err << "partbase " << command << ": база " << inQuotes(database.path)
-                   << " восстановлена: прерванная запись закончена из копии " << inQuotes(found.copyPath) << '\n';
-            return true;
+                   << " восстановлена: прерванная запись закончена из копии " << inQuotes(found.copyPath)
+                   << "; команда не выполнена: посмотрите базу и повторите команду, если она ещё нужна\n";
+            return false;
         case InterruptedSave::State::kept: break;
     }
     reportProblem(io, command,
                   databaseUnchanged(database.path) + ": осталась копия прерванной записи " + inQuotes(found.copyPath) +
-                      " (" + cp866ToUtf8(keptCopyCause(found)) + "); перепишите базу из неё (cp '" + found.copyPath +
-                      "' '" + database.path + "') и удалите копию или удалите копию, чтобы оставить базу как есть");
+                      " (" + cp866ToUtf8(keptCopyCause(found)) + "); перепишите базу из неё (cp " +
+                      shellWord(found.copyPath) + " " + shellWord(database.path) +
+                      ") и удалите копию или удалите копию, чтобы оставить базу как есть");
     return false;
 }
 

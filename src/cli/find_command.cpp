@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "cli/colour.h"
@@ -101,42 +102,23 @@ std::string csv(const PartTable& table, const std::vector<int>& found) {
     return text;
 }
 
-void appendJsonString(std::string& out, std::string_view text) {
-    out += '"';
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            static constexpr char hex[] = "0123456789abcdef";
-            out += "\\u00";
-            out += hex[(c >> 4) & 0xF];
-            out += hex[c & 0xF];
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
-}
-
 // An array of objects, one per record; the number and the quantity as numbers.
 std::string json(const PartTable& table, const std::vector<int>& found) {
-    std::string text = "[";
-    for (std::size_t k = 0; k < found.size(); ++k) {
-        const auto row = cells(table, found[k]);
-        text += k == 0 ? "\n  {" : ",\n  {";
+    using Json = nlohmann::ordered_json;
+    Json records = Json::array();
+    for (const int record : found) {
+        const auto row = cells(table, record);
+        Json object = Json::object();
         for (std::size_t c = 0; c < row.size(); ++c) {
-            if (c > 0) text += ", ";
-            appendJsonString(text, MachineKeys[c]);
-            text += ": ";
+            const std::string key(MachineKeys[c]);
             if (c == numberColumn || c == quantityColumn)
-                text += row[c];
+                object[key] = std::stol(row[c]);
             else
-                appendJsonString(text, row[c]);
+                object[key] = row[c];
         }
-        text += '}';
+        records.push_back(std::move(object));
     }
-    return text + (found.empty() ? "]\n" : "\n]\n");
+    return records.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 std::unique_ptr<CLI::App> findOptions(FindOptions& options) {

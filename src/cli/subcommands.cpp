@@ -10,6 +10,7 @@
 #include "cli/bom_command.h"
 #include "cli/colour.h"
 #include "cli/command_files.h"
+#include "cli/diff_command.h"
 #include "cli/exchange_commands.h"
 #include "cli/find_command.h"
 #include "cli/options.h"
@@ -20,11 +21,12 @@ namespace {
 
 int runHelp(const std::vector<std::string>& args, CliIo& io);
 
-constexpr std::array<Subcommand, 6> Subcommands{{
+constexpr std::array<Subcommand, 7> Subcommands{{
     {"help", "список команд или справка по одной: partbase help КОМАНДА", runHelp},
     {"export", "выгрузить базу в CSV: своя таблица без потерь, Part-DB или InvenTree", runExport},
     {"import", "добавить в базу детали из CSV (своего или выгрузки Part-DB)", runImport},
     {"bom", "перечень элементов платы против запасов: что есть, где лежит, что купить", runBom},
+    {"diff", "сравнить две базы: что изменено, добавлено, удалено, перемещено", runDiff},
     {"version", "версия программы и коммит, из которого она собрана", runVersion},
     {"find", "найти детали по номиналу, виду или тексту: что есть и в каком ящике", runFind},
 }};

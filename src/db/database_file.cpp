@@ -483,6 +483,18 @@ DiskState loadDatabase(PartTable& table, const std::string& path, LoadAccess acc
     return diskStateOf(st);
 }
 
+int replaceFileContents(const std::string& path, std::string_view text) {
+    std::string target = path;
+    int error = 0;
+    if (!resolveLinks(target, error)) return error;
+    struct stat old {};
+    const bool exists = ::lstat(target.c_str(), &old) == 0;
+    if (!exists && errno != ENOENT) return errno;
+    if (exists && !S_ISREG(old.st_mode)) return EINVAL;
+    const Bytes bytes(text.begin(), text.end());
+    return replaceByRename(target, exists ? &old : nullptr, bytes, "", Ownership::oldOrSaver).error;
+}
+
 std::string backupPathOf(const std::string& path) {
     const std::string base = baseName(path);
     const std::size_t dot = base.rfind('.');

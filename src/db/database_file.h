@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "db/database_lock.h"
 #include "db/part_table.h"
@@ -59,6 +60,13 @@ struct SaveResult {
 // database lock and has called finishInterruptedSave: a copy still under the
 // copy's name is taken for one already dealt with and replaced.
 SaveResult saveDatabase(const PartTable& table, const std::string& path);
+
+// Replaces the regular file at path (links followed), or makes it, the way a save
+// does: a complete new file beside it, flushed and renamed over it, with the old
+// file's mode (and owner where the writer may give it). 0, or the errno of the
+// failed step, the old file then as it was; EINVAL for a path that names anything
+// but a regular file.
+int replaceFileContents(const std::string& path, std::string_view bytes);
 
 // The backup beside path: its name with the extension .bak in place of its own
 // (partbase.dat -> partbase.bak; old.bak -> old.bak.bak).

@@ -28,9 +28,15 @@ std::string_view unescapedCell(std::string_view cell);
 // numbers it holds (1980-13-00 99:00), which a person can read and which reads
 // back exactly.
 std::string stampText(const std::array<std::uint8_t, 4>& stamp);
-// Reads YYYY-MM-DD HH:00, also with seconds (HH:00:00), a T for the blank, or as
-// DD.MM.YYYY HH:00 (a spreadsheet's own date form); nothing when it is none of them.
+// Reads YYYY-MM-DD HH:MM or DD.MM.YYYY HH:MM (a spreadsheet's own date form), with
+// or without seconds, a T for the blank in the first: the hour the time falls in,
+// but HH:59:SS is the next full hour (a spreadsheet's date-time one second short of
+// it). A date alone is hour 0. Nothing when the text is none of these.
 std::optional<std::array<std::uint8_t, 4>> parseStampText(std::string_view text);
+// The forms parseStampText takes, for a message.
+inline constexpr std::string_view stampForms =
+    "ГГГГ-ММ-ДД ЧЧ:ММ, ГГГГ-ММ-ДД ЧЧ:ММ:СС, ГГГГ-ММ-ДДTЧЧ:ММ, ДД.ММ.ГГГГ ЧЧ:ММ, ДД.ММ.ГГГГ ЧЧ:ММ:СС, ГГГГ-ММ-ДД, "
+    "ДД.ММ.ГГГГ";
 
 // The flags as the mark, 1 or 0, followed by the whole word in hex when other bits
 // are set: "1", "0", "1 (0x8005)".
@@ -43,8 +49,11 @@ struct NominalNumber {
     std::string value;  // in the base unit, plain decimal: "0.0000047"; empty when no value
     std::string unit;   // Ω, F, V or A
 };
-// What the table's own reading of a nominal makes of it.
-NominalNumber nominalNumber(std::string_view cp866Nominal);
+// The decimal the nominal names: its number as written times its unit's power of
+// ten, worked out in decimal (100нф is 0.0000001, never the single-precision
+// 0.000000099999994 the sort uses), with the given decimal point. Only what the
+// table reads as a nominal value has one.
+NominalNumber nominalNumber(std::string_view cp866Nominal, char decimalPoint = '.');
 
 // The nominal as EDA tools write values: decimal point, SI prefix letters, no unit
 // for resistance and capacitance, V or A kept ("4.7u", "10k", "220", "1M", "5V");

@@ -7,12 +7,15 @@
 #include <cstring>
 #include <optional>
 #include <span>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "csv/csv_reader.h"
 #include "exchange/field_text.h"
 #include "exchange/part_names.h"
 #include "exchange/partdb_csv.h"
+#include "exchange/text_encoding.h"
+#include "text/case_fold.h"
 #include "text/in_quotes.h"
 #include "text/plural.h"
 #include "text/trimmed.h"
@@ -23,14 +26,25 @@ namespace {
 enum class Field { name, nominal, brand, quantity, comment, box, changed, marked, notes, tags, count };
 
 struct ColumnName {
-    std::string_view header;  // lower case
+    std::string_view header;  // compared as headerKey makes it
     Field field;
 };
 
+// The English names the export writes, then the Russian ones a sheet typed by hand has.
 constexpr ColumnName LosslessNames[] = {
-    {"name", Field::name},         {"nominal", Field::nominal}, {"brand", Field::brand},
-    {"quantity", Field::quantity}, {"comment", Field::comment}, {"box", Field::box},
-    {"changed", Field::changed},   {"marked", Field::marked},
+    {"name", Field::name},           {"nominal", Field::nominal},
+    {"brand", Field::brand},         {"quantity", Field::quantity},
+    {"comment", Field::comment},     {"box", Field::box},
+    {"changed", Field::changed},     {"marked", Field::marked},
+    {"Название", Field::name},       {"Наименование", Field::name},
+    {"Номинал", Field::nominal},     {"Марка", Field::brand},
+    {"Тип", Field::brand},           {"Марка/Тип", Field::brand},
+    {"Количество", Field::quantity}, {"Кол-во", Field::quantity},
+    {"Кол", Field::quantity},        {"Шт", Field::quantity},
+    {"Комментарий", Field::comment}, {"Примечание", Field::comment},
+    {"Коробка", Field::box},         {"Ящик", Field::box},
+    {"Место", Field::box},           {"Изменено", Field::changed},
+    {"Дата", Field::changed},        {"Отметка", Field::marked},
 };
 
 // Part-DB's import names and the ones its own export writes for the same fields.
@@ -51,6 +65,8 @@ constexpr ColumnName PartDbNames[] = {
     {"tags", Field::tags},
 };
 
+// How a cell that is no UTF-8 is told.
+constexpr std::string_view notUtf8Words = "не текст UTF-8";
 // Spreadsheets leave tabs as well as blanks around a cell's text.
 constexpr std::string_view cellBlanks = " \t";
 // Characters of a cell a problem shows: enough to find it, never a whole huge cell.
@@ -73,11 +89,14 @@ std::string shownValue(std::string_view cell) {
     return cutUtf8(validUtf8(cell.substr(0, 4 * (maxShownValue + 1))), maxShownValue);
 }
 
-std::string lowerAscii(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return lower;
+// A column's name as it is compared: blanks around it, its case and a trailing
+// dot («Кол.») do not matter.
+std::string headerKey(std::string_view header) {
+    header = trimmed(header, cellBlanks);
+    if (header.ends_with('.')) header.remove_suffix(1);
+    const Cp866Text cp866 = utf8ToCp866(header);
+    if (!cp866.ok()) return std::string(header);
+    return cp866ToUtf8(foldCase(cp866.bytes).view());
 }
 
 using ColumnIndex = std::array<int, static_cast<std::size_t>(Field::count)>;  // -1: no such column
@@ -87,6 +106,9 @@ struct RowReader {
     const std::vector<std::string>& header;
     const ColumnIndex& columns;
     std::vector<ImportProblem>& problems;
+    // Cells that are no UTF-8: the first is told, the rest only counted, since a
+    // file in another encoding would otherwise give a problem for every cell.
+    int& invalidUtf8Cells;
 
     bool has(Field f) const { return columns[static_cast<std::size_t>(f)] >= 0; }
     std::string_view cell(Field f) const {
@@ -105,7 +127,9 @@ struct RowReader {
         const std::string_view head = utf8.substr(0, characterStart(utf8, maxConvertedBytes));
         const Cp866Text converted = utf8ToCp866(head);
         if (converted.fault == TextFault::invalidUtf8) {
-            problem(f, utf8, "не текст UTF-8: неверный байт в знаке " + std::to_string(converted.character));
+            if (invalidUtf8Cells++ == 0)
+                problem(f, utf8,
+                        std::string(notUtf8Words) + ": неверный байт в знаке " + std::to_string(converted.character));
             return {};
         }
         if (converted.fault == TextFault::notInCodePage) {
@@ -174,7 +198,7 @@ PartRecord readLosslessRow(const RowReader& r, const std::array<std::uint8_t, 4>
         if (const auto stamp = parseStampText(r.cell(Field::changed))) {
             record.stamp = *stamp;
         } else {
-            r.problem(Field::changed, r.cell(Field::changed), "дата изменения не в виде ГГГГ-ММ-ДД ЧЧ:00");
+            r.problem(Field::changed, r.cell(Field::changed), "дата изменения не в виде " + std::string(stampForms));
         }
     }
     if (const auto flags = parseFlagsText(trimmed(r.cell(Field::marked), cellBlanks))) {
@@ -200,8 +224,16 @@ void splitNotes(std::string_view notes, std::string& comment, std::array<std::ui
 
 PartRecord readPartDbRow(const RowReader& r, const std::array<std::uint8_t, 4>& defaultStamp) {
     PartRecord record;
-    const std::string brand(trimmed(r.cell(Field::brand), cellBlanks));
-    const std::string nominal(trimmed(r.cell(Field::nominal), cellBlanks));
+    std::string brand(trimmed(r.cell(Field::brand), cellBlanks));
+    std::string_view description = r.cell(Field::nominal);
+    // A brand that is no part number follows the nominal in the description.
+    const std::size_t brandLine = description.find(partDbBrandLine);
+    const Field brandColumn = brand.empty() && brandLine != std::string_view::npos ? Field::nominal : Field::brand;
+    if (brandColumn == Field::nominal) {
+        brand = trimmed(description.substr(brandLine + partDbBrandLine.size()), cellBlanks);
+        description = description.substr(0, brandLine);
+    }
+    const std::string nominal(trimmed(description, cellBlanks));
     std::string name(trimmed(r.cell(Field::name), cellBlanks));
     // The full name joins name, nominal and brand; take the two back off its end.
     if (removeSuffix(name, brand)) name = std::string(trimmed(name, cellBlanks));
@@ -209,7 +241,7 @@ PartRecord readPartDbRow(const RowReader& r, const std::array<std::uint8_t, 4>& 
     if (name == partFullName(PartRecord{})) name.clear();
     r.store(Field::name, name, record.name.ref());
     r.store(Field::nominal, nominal, record.nominal.ref());
-    r.store(Field::brand, brand, record.brand.ref());
+    r.store(brandColumn, brand, record.brand.ref());
     r.store(Field::box, r.cell(Field::box), record.box.ref());
     std::string comment;
     record.stamp = defaultStamp;
@@ -229,33 +261,113 @@ PartRecord readPartDbRow(const RowReader& r, const std::array<std::uint8_t, 4>& 
     return record;
 }
 
-// Everything import compares of a record: the texts without their tails, the
-// quantity, the stamp and the flags.
-std::string contentKey(const PartRecord& r) {
-    std::string key;
-    key.reserve(recordSize);
+// The texts without their tails, each behind its length.
+void appendTexts(std::string& key, const PartRecord& r) {
     for (const std::string_view text :
          {r.name.view(), r.nominal.view(), r.brand.view(), r.comment.view(), r.box.view()}) {
         key.push_back(static_cast<char>(text.size()));
         key.append(text);
     }
-    key.append(reinterpret_cast<const char*>(r.quantityBytes.data()), r.quantityBytes.size());
-    key.append(reinterpret_cast<const char*>(r.stamp.data()), r.stamp.size());
-    key.append(reinterpret_cast<const char*>(r.flagsBytes.data()), r.flagsBytes.size());
+}
+
+template <std::size_t N>
+void appendBytes(std::string& key, const std::array<std::uint8_t, N>& bytes) {
+    key.append(reinterpret_cast<const char*>(bytes.data()), N);
+}
+
+// Everything import compares of a record: the texts without their tails, the
+// quantity, the stamp and the flags.
+std::string contentKey(const PartRecord& r) {
+    std::string key;
+    key.reserve(recordSize);
+    appendTexts(key, r);
+    appendBytes(key, r.quantityBytes);
+    appendBytes(key, r.stamp);
+    appendBytes(key, r.flagsBytes);
     return key;
+}
+
+// What a record edited in its quantity or stamp still shares with its row.
+std::string similarityKey(const PartRecord& r) {
+    std::string key;
+    appendTexts(key, r);
+    appendBytes(key, r.flagsBytes);
+    return key;
+}
+
+RecordParts givenParts(const ColumnIndex& columns, ImportFormat format) {
+    const auto has = [&](Field f) { return columns[static_cast<std::size_t>(f)] >= 0; };
+    const bool partDb = format == ImportFormat::partDb;
+    RecordParts given{};
+    const auto give = [&](RecordPart part, bool on) { given[static_cast<std::size_t>(part)] = on; };
+    give(RecordPart::name, has(Field::name));
+    give(RecordPart::nominal, has(Field::nominal));
+    give(RecordPart::brand, has(Field::brand));
+    give(RecordPart::quantity, has(Field::quantity));
+    give(RecordPart::comment, has(partDb ? Field::notes : Field::comment));
+    give(RecordPart::box, has(Field::box));
+    give(RecordPart::stamp, has(partDb ? Field::notes : Field::changed));
+    give(RecordPart::flags, has(partDb ? Field::tags : Field::marked));
+    return given;
+}
+
+std::string columnNamesOf(std::span<const ColumnName> names) {
+    std::string text;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        const bool seenField = std::any_of(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(k),
+                                           [&](const ColumnName& c) { return c.field == names[k].field; });
+        if (seenField) continue;
+        if (!text.empty()) text += ", ";
+        text += names[k].header;
+        std::string others;
+        for (std::size_t j = k + 1; j < names.size(); ++j) {
+            if (names[j].field != names[k].field) continue;
+            if (!others.empty()) others += ", ";
+            others += names[j].header;
+        }
+        if (!others.empty()) text += " (" + others + ")";
+    }
+    return text;
+}
+
+// A row's cells beyond the header's columns, as one text; empty when they are all
+// empty (a spreadsheet leaves such cells behind).
+std::string extraText(const CsvRow& row, std::size_t columns, std::string_view separator) {
+    if (row.fields.size() <= columns || std::all_of(row.fields.begin() + static_cast<std::ptrdiff_t>(columns),
+                                                    row.fields.end(), [](const std::string& f) { return f.empty(); }))
+        return {};
+    std::string text;
+    for (std::size_t k = columns; k < row.fields.size(); ++k) {
+        if (k > columns) text += separator;
+        text += row.fields[k];
+    }
+    return text;
 }
 
 }  // namespace
 
-ImportedRows readImportRows(std::string_view fileText, ImportFormat format,
-                            const std::array<std::uint8_t, 4>& defaultStamp, const PartTable& table) {
+std::string losslessColumnNames() { return columnNamesOf(LosslessNames); }
+
+ImportedRows readImportSource(const RowSource& source, std::string_view cellSeparator, ImportFormat format,
+                              const std::array<std::uint8_t, 4>& defaultStamp, const PartTable& table,
+                              ImportMode mode) {
     ImportedRows result;
+    const bool replace = mode == ImportMode::replace;
     std::unordered_set<std::string> present;
-    present.reserve(static_cast<std::size_t>(table.count()));
-    for (int i = 0; i < table.count(); ++i) present.insert(contentKey(table.at(i)));
+    std::unordered_map<std::string, int> similar;  // the first record of each likeness
+    if (!replace) {
+        present.reserve(static_cast<std::size_t>(table.count()));
+        similar.reserve(static_cast<std::size_t>(table.count()));
+        for (int i = 0; i < table.count(); ++i) {
+            present.insert(contentKey(table.at(i)));
+            similar.emplace(similarityKey(table.at(i)), i);
+        }
+    }
+    const int room = replace ? maxRecords : maxRecords - table.count();
     std::optional<CsvRow> headerRow;
     ColumnIndex columns;
     columns.fill(-1);
+    int invalidUtf8Cells = 0;
     const auto names = format == ImportFormat::lossless ? std::span<const ColumnName>(LosslessNames)
                                                         : std::span<const ColumnName>(PartDbNames);
     const auto readHeader = [&](CsvRow& row) {
@@ -263,14 +375,25 @@ ImportedRows readImportRows(std::string_view fileText, ImportFormat format,
         // Trimmed once here: every problem names its column.
         for (std::string& name : headerRow->fields) name = std::string(trimmed(name, cellBlanks));
         for (std::size_t k = 0; k < headerRow->fields.size(); ++k) {
-            const std::string header = lowerAscii(headerRow->fields[k]);
+            const std::string header = headerKey(headerRow->fields[k]);
             for (const ColumnName& c : names) {
                 int& column = columns[static_cast<std::size_t>(c.field)];
-                if (c.header == header && column < 0) column = static_cast<int>(k);
+                if (headerKey(c.header) == header && column < 0) column = static_cast<int>(k);
             }
         }
+        result.given = givenParts(columns, format);
         if (columns[static_cast<std::size_t>(Field::name)] >= 0) return true;
-        result.problems.push_back({headerRow->line, "name", 0, {}, "нет столбца name"});
+        // A header in another encoding names no column we know: that is what to tell.
+        if (std::any_of(headerRow->fields.begin(), headerRow->fields.end(),
+                        [](const std::string& name) { return validUtf8(name) != name; })) {
+            result.problems.push_back({headerRow->line, {}, 0, {}, std::string(notUtf8Words) + ": строка заголовка"});
+            return false;
+        }
+        result.problems.push_back({headerRow->line,
+                                   "name",
+                                   0,
+                                   {},
+                                   "нет столбца name; столбцы берутся под названиями: " + columnNamesOf(names)});
         return false;
     };
     // A row with a problem counts as one more record: it holds none to compare.
@@ -278,26 +401,46 @@ ImportedRows readImportRows(std::string_view fileText, ImportFormat format,
         if (std::all_of(row.fields.begin(), row.fields.end(), [](const std::string& f) { return f.empty(); }))
             return true;
         const std::size_t problemsBefore = result.problems.size();
-        const RowReader reader{row, headerRow->fields, columns, result.problems};
+        if (const std::string extra = extraText(row, headerRow->fields.size(), cellSeparator); !extra.empty()) {
+            result.problems.push_back(
+                {row.line,
+                 {},
+                 0,
+                 {},
+                 "в строке больше полей, чем столбцов в заголовке (" + std::to_string(headerRow->fields.size()) +
+                     "), лишнее: " + inQuotes(shownValue(extra)) +
+                     "; обычно это десятичная запятая без кавычек («2,2мкф» в файле, разделённом запятыми): "
+                     "возьмите такое поле в кавычки или сохраните файл с разделителем «;»"});
+        }
+        const RowReader reader{row, headerRow->fields, columns, result.problems, invalidUtf8Cells};
         const PartRecord record = format == ImportFormat::lossless ? readLosslessRow(reader, defaultStamp)
                                                                    : readPartDbRow(reader, defaultStamp);
-        if (result.problems.size() == problemsBefore && present.contains(contentKey(record))) {
+        const bool sound = result.problems.size() == problemsBefore;
+        if (!replace && sound && present.contains(contentKey(record))) {
             ++result.present;
             return true;
         }
-        if (table.count() + static_cast<int>(result.records.size()) == maxRecords) {
+        if (static_cast<int>(result.rows.size()) == room) {
             result.lineBeyondRoom = row.line;
             return false;
         }
-        result.records.push_back(record);
+        if (!replace && sound) {
+            if (const auto like = similar.find(similarityKey(record)); like != similar.end())
+                result.similar.push_back({result.rows.size(), like->second});
+        }
+        result.rows.push_back({row.line, record});
         return true;
     };
-    const CsvReading reading =
-        readCsvRows(fileText, 0, [&](CsvRow& row) { return headerRow ? readRow(row) : readHeader(row); });
-    if (!reading.ok()) {
-        result.problems.push_back({reading.faultLine, {}, 0, {}, csvFaultMessage(reading.fault)});
+    const RowSourceFault fault = source([&](CsvRow& row) { return headerRow ? readRow(row) : readHeader(row); });
+    if (!fault.what.empty()) {
+        result.problems.push_back({fault.line, {}, 0, {}, fault.what});
     } else if (!headerRow) {
         result.problems.push_back({1, {}, 0, {}, "файл пуст: нет строки с названиями столбцов"});
+    }
+    if (invalidUtf8Cells > 1) {
+        const auto first = std::find_if(result.problems.begin(), result.problems.end(),
+                                        [](const ImportProblem& p) { return p.what.starts_with(notUtf8Words); });
+        first->what += " (и ещё ячеек: " + std::to_string(invalidUtf8Cells - 1) + ")";
     }
     std::stable_sort(result.problems.begin(), result.problems.end(),
                      [](const ImportProblem& a, const ImportProblem& b) {
@@ -306,12 +449,27 @@ ImportedRows readImportRows(std::string_view fileText, ImportFormat format,
     return result;
 }
 
-void addRecords(PartTable& table, const std::vector<PartRecord>& records, bool markNew) {
+ImportedRows readImportRows(std::string_view fileText, ImportFormat format,
+                            const std::array<std::uint8_t, 4>& defaultStamp, const PartTable& table, ImportMode mode) {
+    const char delimiter = detectDelimiter(fileText);
+    const RowSource csvRows = [&](const std::function<bool(CsvRow&)>& onRow) -> RowSourceFault {
+        const CsvReading reading = readCsvRows(fileText, delimiter, onRow);
+        if (reading.ok()) return {};
+        return {reading.faultLine, csvFaultMessage(reading.fault)};
+    };
+    ImportedRows rows = readImportSource(csvRows, std::string(1, delimiter), format, defaultStamp, table, mode);
+    const auto notUtf8 = std::find_if(rows.problems.begin(), rows.problems.end(),
+                                      [](const ImportProblem& p) { return p.what.starts_with(notUtf8Words); });
+    if (notUtf8 != rows.problems.end()) notUtf8->what += "; " + notUtf8Remedy(fileText);
+    return rows;
+}
+
+void addRecords(PartTable& table, const std::vector<ImportedRow>& rows, bool markNew) {
     if (markNew) {
         for (int i = 0; i < table.count(); ++i) table.at(i).setMarked(false);
     }
-    for (PartRecord record : records) {
-        if (markNew) record.setMarked(true);
-        table.append(record);
+    for (ImportedRow row : rows) {
+        if (markNew) row.record.setMarked(true);
+        table.append(row.record);
     }
 }

@@ -5,10 +5,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "csv/csv_reader.h"
 #include "db/part_table.h"
 
 enum class ImportFormat {
@@ -24,24 +26,73 @@ struct ImportProblem {
     std::string what;      // what is wrong, in Russian
 };
 
+// The parts of a record an import file gives, each by a column of its own (for
+// Part-DB's file: the notes give the comment and the stamp, the tags the flags).
+enum class RecordPart { name, nominal, brand, quantity, comment, box, stamp, flags, count };
+using RecordParts = std::array<bool, static_cast<std::size_t>(RecordPart::count)>;
+
+struct ImportedRow {
+    int line = 0;
+    PartRecord record;  // tails zero
+};
+
+// A row added that differs from a record of the table in nothing but its quantity
+// or stamp: most often the record edited, which adding cannot replace.
+struct SimilarRow {
+    std::size_t row = 0;  // its index in the rows
+    int record = 0;       // the record's index in the table
+};
+
+enum class ImportMode {
+    add,      // the rows go after the table's records; rows the table holds are left out
+    replace,  // the rows become the table: every row is kept, in the file's order
+};
+
 struct ImportedRows {
-    std::vector<PartRecord> records;  // the rows to add, in the file's order, tails zero
-    int present = 0;                  // rows whose record the table already holds
+    // The rows to add (every row, with replace), in the file's order.
+    std::vector<ImportedRow> rows;
+    int present = 0;  // rows whose record the table already holds (add only)
+    std::vector<SimilarRow> similar;
+    RecordParts given{};  // the parts the file's columns give
     // The line of the first row for which the table has no room (maxRecords in
     // all): the reading stopped there. 0 when every row fits.
     int lineBeyondRoom = 0;
     std::vector<ImportProblem> problems;
 };
 
-// Reads the file's text (any delimiter, byte order mark and line ends; columns in
-// any order, unknown ones ignored) against the table. A row whose texts, quantity,
-// stamp and flags equal those of a record of the table is present and not kept
-// (tails are not compared); every other row is a record to add, a row with a
-// problem too. A row without a change stamp gets defaultStamp. Only what the
-// table can take is read, so a file of any length costs at most that much.
+// Where rows come from: a source hands each row, the line it starts on and its
+// cells as text, to onRow until that returns false, and then tells the fault that
+// stopped it, if any. The CSV reader is one; a workbook's sheet is another, with a
+// typed cell given as the text its column reads (a date-time as YYYY-MM-DD HH:MM:SS,
+// a number as the sheet shows it), so every row meets the same checks.
+struct RowSourceFault {
+    int line = 0;
+    std::string what;  // empty: the source was read to its end, or stopped by onRow
+};
+using RowSource = std::function<RowSourceFault(const std::function<bool(CsvRow&)>& onRow)>;
+
+// Reads the rows (columns in any order under their names, unknown ones ignored)
+// against the table. With add, a row whose texts, quantity, stamp and flags equal
+// those of a record of the table is present and not kept (tails are not compared);
+// every other row is kept, a row with a problem too. A row without a change stamp
+// gets defaultStamp. Only what the table can take is read, so a source of any
+// length costs at most that much. cellSeparator joins the cells of a row beyond the
+// header's columns in their problem.
+ImportedRows readImportSource(const RowSource& source, std::string_view cellSeparator, ImportFormat format,
+                              const std::array<std::uint8_t, 4>& defaultStamp, const PartTable& table,
+                              ImportMode mode = ImportMode::add);
+
+// The same for a CSV file's UTF-8 text (any delimiter, byte order mark and line
+// ends). A text that is no UTF-8 is told in one problem, naming the encoding its
+// bytes look like.
 ImportedRows readImportRows(std::string_view fileText, ImportFormat format,
-                            const std::array<std::uint8_t, 4>& defaultStamp, const PartTable& table);
+                            const std::array<std::uint8_t, 4>& defaultStamp, const PartTable& table,
+                            ImportMode mode = ImportMode::add);
 
 // Appends the records. With markNew, exactly these records are marked afterwards
 // and every other mark is cleared. The caller has checked that the table has room.
-void addRecords(PartTable& table, const std::vector<PartRecord>& records, bool markNew);
+void addRecords(PartTable& table, const std::vector<ImportedRow>& rows, bool markNew);
+
+// The names each column of our table is taken under, for the help and the message
+// of a file without a name column: "name (Название, Наименование), nominal (...)...".
+std::string losslessColumnNames();

@@ -52,7 +52,7 @@ std::array<ExportFile, 4> exportInvenTree(const PartTable& table) {
         const std::string partCells[] = {name, exportedText(r.comment.view()), category, ipn, keywords, notes, box};
         appendCsvRow(parts, partCells, ',');
         if (r.quantity() > 0) {
-            const std::string stockCells[] = {name, box, std::to_string(r.quantity())};
+            const std::string stockCells[] = {ipn, box, std::to_string(r.quantity())};
             appendCsvRow(stock, stockCells, ',');
         }
     }

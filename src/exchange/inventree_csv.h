@@ -1,7 +1,8 @@
 // The files InvenTree's data import reads, one kind of object per file, to be
 // imported in their order: categories, stock locations, parts, stock items. Comma
 // separated UTF-8 with InvenTree's field names as headers; parts name their
-// category and default location, stock items their part and location, by name.
+// category and default location by name, stock items their location by name and
+// their part by its IPN, which is unique where part names need not be.
 #pragma once
 
 #include <array>

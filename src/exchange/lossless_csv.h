@@ -14,5 +14,19 @@
 // value and unit that import ignores.
 inline constexpr std::array<std::string_view, 10> LosslessColumns = {"name", "nominal", "brand",  "quantity", "comment",
                                                                      "box",  "changed", "marked", "value",    "unit"};
+// The first eight, which hold the record; import reads them back.
+inline constexpr std::size_t recordColumnCount = 8;
 
-std::string exportLosslessCsv(const PartTable& table);
+// The texts of a record's first eight columns, before the formula apostrophe of
+// the cells: every byte of each text in UTF-8, the quantity, the change stamp and
+// the flags. What a reader is shown of a record as the table holds it.
+std::array<std::string, recordColumnCount> losslessTexts(const PartRecord& record);
+
+enum class LosslessStyle {
+    plain,  // comma separated, decimal point: for scripts and any locale
+    // For a spreadsheet in a Russian locale: semicolons, a UTF-8 byte order mark so
+    // Excel knows the encoding, and a decimal comma in value so it is a number there.
+    excel,
+};
+
+std::string exportLosslessCsv(const PartTable& table, LosslessStyle style = LosslessStyle::plain);

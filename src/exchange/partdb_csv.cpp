@@ -3,6 +3,7 @@
 #include "csv/csv_writer.h"
 #include "exchange/field_text.h"
 #include "exchange/part_names.h"
+#include "text/trimmed.h"
 
 std::string exportPartDbCsv(const PartTable& table) {
     std::string out;
@@ -10,15 +11,21 @@ std::string exportPartDbCsv(const PartTable& table) {
     appendCsvRow(out, PartDbColumns, ';');
     for (int i = 0; i < table.count(); ++i) {
         const PartRecord& r = table.at(i);
+        const bool partNumber = brandIsPartNumber(r.brand.view());
+        const std::string brand = exportedText(trimmed(r.brand.view()));
+        std::string description = exportedText(r.nominal.view());
+        if (!partNumber && !brand.empty()) (description += partDbBrandLine) += brand;
+        const std::string_view nominal = trimmed(r.nominal.view());
         const std::string cells[] = {
             partFullName(r),
             partCategory(r),
-            exportedText(r.nominal.view()),
+            description,
             partNotes(r),
-            exportedText(r.brand.view()),
+            partNumber ? brand : std::string(),
             exportedText(r.box.view()),
             std::to_string(r.quantity()),
-            edaValue(r.nominal.view()),
+            // KiCad shows an empty value as empty, not as the part's name.
+            nominal.empty() ? partShortName(r) : edaValue(nominal),
             r.marked() ? std::string(markedTag) : std::string(),
         };
         appendCsvRow(out, cells, ';');

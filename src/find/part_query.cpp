@@ -56,7 +56,7 @@ NominalValue wordValue(std::string_view text) {
 
 // The kinds a word names: a reference prefix (R, C, VT; look-alikes as Latin) or a
 // word a record's name begins with (резистор, конденсаторы).
-std::uint16_t kindsOfWord(std::string_view word) {
+KindBits kindsOfWord(std::string_view word) {
     if (word.empty() || word.find(' ') != std::string_view::npos) return 0;
     const Text folded = foldLookAlikes(word);
     std::string prefix;
@@ -133,7 +133,7 @@ namespace {
 
 // What matching needs of a record; the texts only where some word needs them.
 struct RecordFacts {
-    std::uint16_t kinds = 0;
+    KindBits kinds = 0;
     PartKind kind = PartKind::none;
     NominalValue value;
     // The texts one after another with a zero byte between them, which no typed word
@@ -153,10 +153,10 @@ struct Needs {
 
 void readRecord(const PartRecord& record, const Needs& needs, RecordFacts& facts, std::string& joined) {
     if (needs.kinds) {
-        facts.kinds = nameKinds(record.name.view());
+        facts.kinds = recordKinds(record.name.view(), record.brand.view());
         facts.kind = soleKind(facts.kinds);
     }
-    if (needs.value) facts.value = recordValue(facts.kinds, record.nominal.view());
+    if (needs.value) facts.value = recordValue(facts.kinds, record.nominal.view(), record.name.view());
     if (!needs.text) return;
     joined.clear();
     for (const std::string_view field :
@@ -173,7 +173,7 @@ bool valueMatches(const QueryWord& word, const RecordFacts& facts) {
     const NominalValue& wanted = word.value;
     const NominalValue& held = facts.value;
     if (!wanted.ok || !held.ok || wanted.unitClass != held.unitClass) return false;
-    if (!kindsFitUnit(facts.kinds, held.unitClass)) return false;
+    if (!kindsHoldUnit(facts.kinds, held.unitClass)) return false;
     const bool same = sameValue(held, wanted);
     switch (word.comparison) {
         case ValueComparison::equal: return same;
@@ -246,7 +246,7 @@ std::vector<int> findParts(const PartTable& table, const PartQuery& query) {
         if (!all) continue;
         // The order needs the kind and the value of what was found.
         if (!needs.kinds) readRecord(record, {.kinds = true, .value = true}, facts, joined);
-        if (!needs.value) facts.value = recordValue(facts.kinds, record.nominal.view());
+        if (!needs.value) facts.value = recordValue(facts.kinds, record.nominal.view(), record.name.view());
         found.push_back({k, facts.kind, facts.value, std::string(foldLookAlikes(record.name.view()).view())});
     }
     // Kinds in the order of the kind table, records of no one kind after them; values

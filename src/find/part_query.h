@@ -27,9 +27,9 @@ struct QueryWord {
     NominalValue value;
     // A bare number (555) is also looked for as text: it may be part of a type name.
     bool alsoText = false;
-    std::uint16_t kinds = 0;  // for a kind word
-    std::string folded;       // case and look-alikes folded (code page 866)
-    std::string latin;        // the Latin spelling, for a word with a digit (a type name)
+    KindBits kinds = 0;  // for a kind word
+    std::string folded;  // case and look-alikes folded (code page 866)
+    std::string latin;   // the Latin spelling, for a word with a digit (a type name)
 };
 
 struct PartQuery {

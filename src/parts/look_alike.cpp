@@ -1,4 +1,4 @@
-// Look-alike folding and whole-name search.
+// Look-alike folding.
 #include "parts/look_alike.h"
 
 #include <algorithm>
@@ -45,13 +45,6 @@ constexpr std::array<char, 256> makeFoldTable() {
 
 constexpr std::array<char, 256> FoldTable = makeFoldTable();
 
-bool isLetterOrDigit(unsigned char byte) {
-    return (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-           (byte >= 0x80 && byte <= 0xAF) || (byte >= 0xE0 && byte <= 0xF7);
-}
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 }  // namespace
 
 Text foldLookAlikes(std::string_view text) {
@@ -60,15 +53,4 @@ Text foldLookAlikes(std::string_view text) {
     for (std::size_t k = 0; k < length; ++k) folded.chars[k] = FoldTable[static_cast<unsigned char>(text[k])];
     folded.length = static_cast<std::uint8_t>(length);
     return folded;
-}
-
-bool holdsPartNumber(std::string_view folded, std::string_view partNumber) {
-    if (partNumber.empty()) return false;
-    for (std::size_t at = folded.find(partNumber); at != std::string_view::npos; at = folded.find(partNumber, at + 1)) {
-        const std::size_t end = at + partNumber.size();
-        const bool gluedBefore = at > 0 && isLetterOrDigit(static_cast<unsigned char>(folded[at - 1]));
-        const bool gluedAfter = end < folded.size() && isDigit(folded[end]);
-        if (!gluedBefore && !gluedAfter) return true;
-    }
-    return false;
 }

@@ -6,15 +6,23 @@
 #include "text/short_string.h"
 #include "text/utf8_text.h"
 
-PartKind soleKind(std::uint16_t kinds) {
+PartKind soleKind(KindBits kinds) {
     for (int bit = 1; bit < partKindCount; ++bit) {
         if (kinds == kindBit(static_cast<PartKind>(bit))) return static_cast<PartKind>(bit);
     }
     return PartKind::none;
 }
 
-NominalValue recordValue(std::uint16_t kinds, std::string_view nominal) {
-    return readPartValue(nominal, soleKind(kinds));
+KindBits recordKinds(std::string_view name, std::string_view brand) {
+    const KindBits kinds = nameKinds(name);
+    return kinds != 0 ? kinds : nameKinds(brand);
+}
+
+NominalValue recordValue(KindBits kinds, std::string_view nominal, std::string_view name) {
+    const PartKind kind = soleKind(kinds);
+    const NominalValue value = readPartValue(nominal, kind);
+    if (value.ok || nominal.find_first_not_of(' ') != std::string_view::npos) return value;
+    return valueInText(name, kind).value;
 }
 
 PartKind kindOfUnit(std::uint8_t unitClass) {
@@ -26,9 +34,18 @@ PartKind kindOfUnit(std::uint8_t unitClass) {
     }
 }
 
-bool kindsFitUnit(std::uint16_t kinds, std::uint8_t unitClass) {
+bool kindsFitUnit(KindBits kinds, std::uint8_t unitClass) {
     const PartKind implied = kindOfUnit(unitClass);
     return implied == PartKind::none || kinds == 0 || (kinds & kindBit(implied)) != 0;
+}
+
+bool kindsHoldUnit(KindBits kinds, std::uint8_t unitClass) {
+    if (kinds == 0 || kindOfUnit(unitClass) == PartKind::none) return true;
+    for (int kind = 1; kind < partKindCount; ++kind) {
+        const auto each = static_cast<PartKind>(kind);
+        if ((kinds & kindBit(each)) != 0 && kindValueClass(each) == unitClass) return true;
+    }
+    return false;
 }
 
 std::string partText(std::string_view utf8) {

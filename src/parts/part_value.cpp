@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr std::uint8_t noClass = 255;
-
 struct UnitWord {
     std::string_view word;  // folded
     std::uint8_t unitClass;
@@ -119,7 +117,7 @@ bool leadingSpelling(std::string_view s, Spelling& out) {
 
 struct Reading {
     int exponent = 0;
-    std::uint8_t unitClass = noClass;
+    std::uint8_t unitClass = noValueClass;
 };
 
 // Splits letters into a prefix and a unit; the unit may be missing, then the kind
@@ -140,20 +138,14 @@ bool readLetters(std::string_view letters, PartKind kind, Reading& out) {
     for (const PrefixWord& prefix : PrefixWords) {
         if (letters != prefix.word) continue;
         out.exponent = prefix.exponent;
-        switch (kind) {
-            case PartKind::resistor: out.unitClass = resistanceClass; break;
-            case PartKind::capacitor: out.unitClass = capacitanceClass; break;
-            case PartKind::inductor: out.unitClass = inductanceClass; break;
-            case PartKind::crystal: out.unitClass = frequencyClass; break;
-            case PartKind::none:
-                // Without a kind, kilo and mega are resistances, the small prefixes capacitances.
-                if (prefix.exponent == 0) return false;
-                out.unitClass = prefix.exponent > 0 ? resistanceClass : capacitanceClass;
-                break;
-            default: return false;
+        out.unitClass = kindValueClass(kind);
+        if (kind == PartKind::none) {
+            // Without a kind, kilo and mega are resistances, the small prefixes capacitances.
+            if (prefix.exponent == 0) return false;
+            out.unitClass = prefix.exponent > 0 ? resistanceClass : capacitanceClass;
         }
-        // A bare number is a value only for a resistor.
-        return prefix.exponent != 0 || kind == PartKind::resistor;
+        // A bare number is a value only in ohms (a resistor's 470, a speaker's 8).
+        return out.unitClass != noValueClass && (prefix.exponent != 0 || out.unitClass == resistanceClass);
     }
     return false;
 }
@@ -188,6 +180,21 @@ std::string nominalText(const std::string& mantissa, int exponent, std::uint8_t 
 
 }  // namespace
 
+std::uint8_t kindValueClass(PartKind kind) {
+    switch (kind) {
+        case PartKind::resistor:
+        case PartKind::variableResistor:
+        case PartKind::thermistor:
+        case PartKind::resistorNetwork:
+        case PartKind::speaker: return resistanceClass;
+        case PartKind::capacitor:
+        case PartKind::trimmerCapacitor: return capacitanceClass;
+        case PartKind::inductor: return inductanceClass;
+        case PartKind::crystal: return frequencyClass;
+        default: return noValueClass;
+    }
+}
+
 NominalValue readPartValue(std::string_view text, PartKind kind) {
     const Text folded = foldCase(text);
     const NominalValue own = parseNominal(folded.view());
@@ -213,4 +220,25 @@ bool sameValue(const NominalValue& a, const NominalValue& b) {
     if (!a.ok || !b.ok || a.unitClass != b.unitClass) return false;
     const float scale = std::max(std::fabs(a.value), std::fabs(b.value));
     return std::fabs(a.value - b.value) <= scale * 1e-6f;
+}
+
+ValueInText valueInText(std::string_view text, PartKind kind) {
+    const std::uint8_t wanted = kindValueClass(kind);
+    if (wanted == noValueClass) return {};
+    const Text folded = foldCase(text);
+    text = folded.view();
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const bool wordStart = at == 0 || text[at - 1] == ' ' || text[at - 1] == '-';
+        if (!wordStart || !isDigit(text[at])) continue;
+        // A number without a unit or prefix inside a text is a series or a size
+        // (С2-33, 0,25 W), not the value.
+        std::size_t end = at;
+        while (end < text.size() && (isDigit(text[end]) || text[end] == '.' || text[end] == ',')) ++end;
+        while (end < text.size() && text[end] == ' ') ++end;
+        if (end == text.size() || !isLetter(text[end])) continue;
+        const std::size_t wordEnd = std::min(text.find(' ', end), text.size());
+        const NominalValue value = readPartValue(text.substr(at, wordEnd - at), kind);
+        if (value.ok && value.unitClass == wanted) return {value, at, wordEnd - at};
+    }
+    return {};
 }

@@ -5,6 +5,7 @@
 // of a comparison agree on what a value is.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -16,6 +17,11 @@
 // classes of their own.
 constexpr std::uint8_t inductanceClass = 3;
 constexpr std::uint8_t frequencyClass = 4;
+constexpr std::uint8_t noValueClass = 255;
+
+// The class of a kind's values (ohms for every kind of resistor and a speaker);
+// noValueClass for a kind whose parts have no value (a transistor, an IC).
+std::uint8_t kindValueClass(PartKind kind);
 
 // Reads text (code page 866, any case; µ and Ω already spelt u and ohm). The kind
 // decides what a bare number or a lone prefix letter means: ohms for a resistor, so
@@ -26,3 +32,15 @@ NominalValue readPartValue(std::string_view text, PartKind kind);
 // Same class and the same magnitude to single precision (two spellings of one value
 // round differently by a unit in the last place).
 bool sameValue(const NominalValue& a, const NominalValue& b);
+
+// The first value of kind's class within a text such as a name («Конд. электролит.
+// 100мкф», «Резистор С2-33-0,25-10 кОм ±5%»): a number with its unit or prefix, at
+// the start of a word or after a hyphen, and where it stands in text. Not ok when
+// the text holds none.
+struct ValueInText {
+    NominalValue value;
+    std::size_t at = 0;
+    std::size_t length = 0;
+};
+
+ValueInText valueInText(std::string_view text, PartKind kind);

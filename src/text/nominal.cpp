@@ -118,22 +118,48 @@ RealValue parseReal(std::string_view text) {
     return {true, negative ? -value : value};
 }
 
-NominalValue parseNominal(std::string_view folded) {
-    char copy[255];
-    const std::size_t length = std::min(folded.size(), sizeof copy);
-    for (std::size_t k = 0; k < length; ++k) copy[k] = folded[k] == ',' ? '.' : folded[k];
-    const std::string_view text(copy, length);
+namespace {
 
-    for (const UnitEntry& entry : UnitTable) {
-        const std::string_view unit = entry.unit.view();
+struct UnitFound {
+    int index = -1;
+    RealValue number;
+};
+
+// text has points for commas already.
+UnitFound findUnit(std::string_view text) {
+    for (std::size_t i = 0; i < UnitTable.size(); ++i) {
+        const std::string_view unit = UnitTable[i].unit.view();
         if (text.size() <= unit.size() || !text.ends_with(unit)) continue;
         const RealValue number = parseReal(text.substr(0, text.size() - unit.size()));
-        if (!number.ok) continue;
-        const double product = static_cast<double>(nearestSingle(number.value)) * entry.multiplier;
-        return {true, entry.unitClass, nearestSingle(product)};
+        if (number.ok) return {static_cast<int>(i), number};
     }
     return {};
 }
+
+struct PointedCopy {
+    char bytes[255];
+    std::size_t length;
+    std::string_view view() const { return {bytes, length}; }
+};
+
+PointedCopy withPoints(std::string_view folded) {
+    PointedCopy copy;
+    copy.length = std::min(folded.size(), sizeof copy.bytes);
+    for (std::size_t k = 0; k < copy.length; ++k) copy.bytes[k] = folded[k] == ',' ? '.' : folded[k];
+    return copy;
+}
+
+}  // namespace
+
+NominalValue parseNominal(std::string_view folded) {
+    const UnitFound found = findUnit(withPoints(folded).view());
+    if (found.index < 0) return {};
+    const UnitEntry& entry = UnitTable[static_cast<std::size_t>(found.index)];
+    const double product = static_cast<double>(nearestSingle(found.number.value)) * entry.multiplier;
+    return {true, entry.unitClass, nearestSingle(product)};
+}
+
+int nominalUnitIndex(std::string_view folded) { return findUnit(withPoints(folded).view()).index; }
 
 bool lessFoldedNominal(std::string_view foldedA, const NominalValue& a, std::string_view foldedB,
                        const NominalValue& b) {

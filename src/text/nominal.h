@@ -48,6 +48,10 @@ struct NominalValue {
 // Reads a text that is already folded; a comma counts as the decimal point.
 NominalValue parseNominal(std::string_view folded);
 
+// The entry of the UnitTable whose unit parseNominal takes the text's number in, -1
+// when the text is no nominal value; the number is the text before that unit.
+int nominalUnitIndex(std::string_view folded);
+
 // The nominal order on two texts already folded, with what parseNominal made of them.
 bool lessFoldedNominal(std::string_view foldedA, const NominalValue& a, std::string_view foldedB,
                        const NominalValue& b);

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "bom/bom_file.h"
 #include "support/bom_fixtures.h"
+#include "support/file_contents.h"
 
 namespace {
 
@@ -42,6 +44,11 @@ const CsvCase CsvCases[] = {
     {"Ref;Value;Qty\n\"\r\nR1\";\"KT315Б\r\n\";\"2\n\"\n", {{"R1", "KT315Б", "", 2, 2}}},
     // An empty quantity falls back on the references; a DNP line is no part.
     {"Refs,Value,Qty,DNP\n\"R1,R2\",10k,,\nR3,1k,1,DNP\n", {{"R1,R2", "10k", "", 2, 2}}},
+    // The references under the names other tools give them.
+    {"Reference(s),Value\nR1 R2,10k\n", {{"R1 R2", "10k", "", 2, 2}}},
+    {"Item,Part Reference,Value\n1,\"C1, C2\",100n\n", {{"C1, C2", "100n", "", 2, 2}}},
+    // A heading repeated without a collated table's title is read past, not read as a part.
+    {"Ref,Value,Qty\nR1,10k,1\nRef,Value,Qty\nR2,4k7,1\n", {{"R1", "10k", "", 1, 2}, {"R2", "4k7", "", 1, 4}}},
 };
 
 TEST(BomCsv, ColumnsDelimitersAndQuotedFields) {
@@ -57,6 +64,48 @@ TEST(BomCsv, ColumnsDelimitersAndQuotedFields) {
             EXPECT_EQ(line.quantity, c.rows[k].quantity) << c.text;
             EXPECT_EQ(line.sourceLine, c.rows[k].line) << c.text;
         }
+    }
+}
+
+// KiCad 6's script lists the parts one by one, then collated, under one heading:
+// the collated table is the bill, read once.
+TEST(BomCsv, TheCollatedTableOfKicad6sScriptOnce) {
+    const BomReadResult result = readBomFile(bomFixture("kicad6_script.csv"));
+    ASSERT_TRUE(result.ok) << result.errorLine << ": " << result.error;
+    ASSERT_EQ(result.lines.size(), 3u);
+    const Row expected[] = {{"C1 C2", "100n", "", 2, 20}, {"R1 R2", "10k", "", 2, 21}, {"U1", "LM358", "", 1, 22}};
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(result.lines[k].references, expected[k].references);
+        EXPECT_EQ(result.lines[k].value, expected[k].value);
+        EXPECT_EQ(result.lines[k].quantity, expected[k].quantity);
+        EXPECT_EQ(result.lines[k].sourceLine, expected[k].line);
+    }
+}
+
+// A Russian перечень: a heading over two rows, group rows naming the kind of the
+// rows below them, and the kind, value and part number read from each name.
+TEST(BomCsv, ARussianListOfElementsByItsNames) {
+    const BomReadResult result = readBomFile(bomFixture("perechen.csv"));
+    ASSERT_TRUE(result.ok) << result.errorLine << ": " << result.error;
+    const struct {
+        std::string references;
+        std::string value;
+        std::string partNumber;
+        PartKind kind;
+        long quantity;
+    } expected[] = {
+        {"С1", "0,1 мкФ", "", PartKind::capacitor, 2},   {"С3", "100мкФ", "", PartKind::capacitor, 1},
+        {"R1, R2", "10 кОм", "", PartKind::resistor, 2}, {"R3", "4,7 кОм", "", PartKind::variableResistor, 1},
+        {"VT1", "", "КТ315Б", PartKind::transistor, 1},  {"DA1", "", "КР142ЕН5А", PartKind::integratedCircuit, 1},
+    };
+    ASSERT_EQ(result.lines.size(), std::size(expected));
+    for (std::size_t k = 0; k < std::size(expected); ++k) {
+        const BomLine& line = result.lines[k];
+        EXPECT_EQ(line.references, expected[k].references) << k;
+        EXPECT_EQ(line.value, expected[k].value) << k;
+        EXPECT_EQ(line.partNumber, expected[k].partNumber) << k;
+        EXPECT_EQ(line.kind, expected[k].kind) << k;
+        EXPECT_EQ(line.quantity, expected[k].quantity) << k;
     }
 }
 
@@ -90,6 +139,14 @@ TEST(BomCsv, UnreadableBillsSayWhatIsMissingAndWhere) {
     const BomReadResult schematic = readBomText("(kicad_sch (version 1))", "-");
     EXPECT_FALSE(schematic.ok);
     EXPECT_NE(schematic.error.find("только из файла"), std::string::npos);
+    // A board given for the schematic is named as such, with what to give instead.
+    for (const BomReadResult& board :
+         {readBomFile(bomFixture("board.kicad_pcb")), readBomText(readFile(bomFixture("board.kicad_pcb")), "-")}) {
+        EXPECT_FALSE(board.ok);
+        EXPECT_EQ(board.errorLine, 0);
+        EXPECT_EQ(board.error,
+                  "это плата KiCad, а не перечень элементов: дайте схему .kicad_sch (KiCad 6 и новее) или CSV перечня");
+    }
 }
 
 // More rows than any board's bill, or more cells than such a bill's table, are

@@ -55,6 +55,34 @@ TEST(KicadSchematic, SheetPlacedTwiceGivesItsPartsUnderEachPlacementsReferences)
                 });
 }
 
+// A KiCad in another language names the sheet's fields in it; their ids stand.
+TEST(KicadSchematic, SheetFileTakenByTheFieldsIdInAnyLanguage) {
+    expectLines(readKicadSchematic(bomFixture("foreign_sheets.kicad_sch")),
+                {
+                    {"C101", "100n", "Capacitor_SMD:C_0603", 1},
+                    {"Q101", "КТ315Б", "", 1},
+                    {"R101", "4k7", "Resistor_SMD:R_0603", 1},
+                });
+}
+
+// Two symbols annotated alike are two parts, said on standard error with both
+// values; a power symbol is known by its library symbol's flag, whatever its reference.
+TEST(KicadSchematic, AUnitAnnotatedTwiceCountsTwiceWithAWarning) {
+    const std::string path = bomFixture("annotation.kicad_sch");
+    const BomReadResult result = readKicadSchematic(path);
+    expectLines(result, {{"R5", "10k", "", 1}, {"R5", "4k7", "", 1}});
+    ASSERT_EQ(result.warnings.size(), 1u);
+    EXPECT_EQ(result.warnings[0].file, path);
+    EXPECT_EQ(result.warnings[0].line, 15);
+    EXPECT_EQ(result.warnings[0].text, "обозначение R5 стоит дважды: «10k» и «4k7»; посчитаны обе детали");
+    EXPECT_EQ(result.lines[1].symbol, "Device:R");
+}
+
+// DNP or "exclude from bill" on a sheet leaves out everything on it.
+TEST(KicadSchematic, ASheetLeftOutLeavesOutWhatItHolds) {
+    expectLines(readKicadSchematic(bomFixture("sheet_dnp.kicad_sch")), {{"J1", "Conn_01x03", "", 1}});
+}
+
 TEST(KicadSchematic, WithoutInstancesEachPlacementStillCountsItsPartOnce) {
     // Two units of one op-amp in a sheet placed twice: two parts, under the one
     // reference the symbols carry.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -12,6 +13,7 @@
 #include "bom/bom_file.h"
 #include "db/database_file.h"
 #include "support/bom_fixtures.h"
+#include "support/builder_inventory.h"
 #include "support/inventory_fixture.h"
 #include "text/cp866_literal.h"
 
@@ -132,9 +134,10 @@ TEST(StockCheck, HowALineMeetsItsRecords) {
         // A part-number column comes first; when it finds nothing the value decides.
         {"Reference,Value,MPN\nU1,timer,LM358\n", {slot::lm358}},
         {"Reference,Value,MPN\nR1,4k7,RC0805FR-074K7L\n", {slot::r4k7}},
-        // Found as a type name only among records of the line's kind or of none.
+        // A type name meets records of the line's kind or of none, and, matched
+        // exactly, records of another kind's name too.
         {"Reference,Value\nC1,1N914\n", {slot::diode914}},
-        {"Reference,Value\nR1,LM358\n", {}},
+        {"Reference,Value\nR1,LM358\n", {slot::lm358}},
         // Signs the code page lacks: micro (both forms), ohm (both forms), plus-minus.
         {"Reference,Value\nC1,1\u00B5F\n", {slot::c1u}},
         {"Reference,Value\nC1,1\u03BCF\n", {slot::c1u}},
@@ -154,6 +157,22 @@ TEST(StockCheck, HowALineMeetsItsRecords) {
     }
 }
 
+// A value no record of its kind has is looked for as a type name only exactly and
+// among its kind: a capacitor's 10к is no resistor, К10-17 no near match of 10k.
+TEST(StockCheck, AValueIsNoPartNumberOfAnotherKind) {
+    const std::unique_ptr<PartTable> table =
+        stockedTable({{{.name = "конденсатор"_cp866, .nominal = "10к"_cp866, .box = "C9"}, 7},
+                      {{.name = "К10-17"_cp866, .box = "C8"}, 5},
+                      {{.name = "1N914", .box = "D2"}, 5}});
+    for (const std::string bill : {"Reference,Value\nR1,10k\n", "Reference,Value\nR1,10\n"}) {
+        const StockCheck check = checkStock(readBomCsv(bill, "bom.csv").lines, *table, 1);
+        EXPECT_TRUE(check.lines.at(0).records.empty()) << bill;
+    }
+    const StockCheck diode = checkStock(readBomCsv("Value\n1N914\n", "bom.csv").lines, *table, 1);
+    ASSERT_EQ(diode.lines.at(0).records.size(), 1u);
+    EXPECT_EQ(diode.lines[0].records[0].record, 2);
+}
+
 // 1.2.3k is no value: not the 1,2 ohm its first digits spell, nor 1,2k.
 TEST(StockCheck, ANumberThatGoesOnMatchesNoValue) {
     const std::unique_ptr<PartTable> table =
@@ -171,6 +190,114 @@ TEST(StockCheck, ANumberThatGoesOnMatchesNoValue) {
         for (const RecordDraw& draw : check.lines.at(0).records) records.push_back(draw.record);
         EXPECT_EQ(records, c.records) << c.value;
     }
+}
+
+struct ExpectedDraw {
+    int record;
+    long taken;
+    bool near = false;
+    bool otherKind = false;
+
+    bool operator==(const ExpectedDraw&) const = default;
+};
+
+struct BuilderCase {
+    std::string line;  // Reference,Value,Footprint
+    long need;
+    LineStatus status;
+    std::vector<ExpectedDraw> draws;  // in the order they are drawn on, with what --take takes
+};
+
+// One bill line at a time against the builder's inventory: no line takes a part of
+// another kind, and every part number a careful builder would match is matched,
+// exactly or as near.
+const BuilderCase BuilderCases[] = {
+    // 20 fixed 1к and 2 trimmers 1к: 22 fixed are short, the trimmers untouched.
+    {"R1-R22,1k,", 22, shortOf, {{drawer::r1k, 20}}},
+    {"R1,4k7,", 1, in, {{drawer::r4k7, 1}}},
+    {"RV1,4k7,RV2X4", 1, in, {{drawer::trimmer4k7, 1}}},
+    {"R2,10k,Potentiometer_THT:Potentiometer_Bourns_3296W", 1, in, {{drawer::trimmer10k, 1}}},
+    {"R3,10k,R_0805", 1, in, {{drawer::r10k, 1}}},
+    {"TH1,10k,", 1, in, {{drawer::thermistor10k, 1}}},
+    {"RN1,10k,", 1, in, {{drawer::network10k, 1}}},
+    {"C1,100\u00B5F,", 1, in, {{drawer::electrolytic100u, 1}}},
+    {"C2,100n,", 1, in, {{drawer::ceramic100n, 1}}},
+    {"CT1,20p,", 1, in, {{drawer::trimmerCap20p, 1}}},
+    {"LS1,8R,", 1, in, {{drawer::speaker8, 1}}},
+    // A bare number on an IC's line is its part number; the analogue is no match.
+    {"U3,7805,", 1, in, {{drawer::l7805, 1, true}, {drawer::mc7805, 0, true}}},
+    {"U1,74HC00,", 1, in, {{drawer::sn74hc00n, 1, true}}},
+    // The exact match first, though the near one holds more.
+    {"U2-U4,LM358,", 3, in, {{drawer::lm358, 2}, {drawer::lm358n, 1, true}}},
+    {"U2,LM358N,", 1, in, {{drawer::lm358n, 1}, {drawer::lm358, 0, true}}},
+    {"U4,555,", 1, in, {{drawer::ne555, 1, true}}},
+    {"Q1,KT315B,", 1, in, {{drawer::kt315b, 1}}},
+    {"Q2,KT361B,", 1, in, {{drawer::kt361b, 1}}},
+    {"DA1,KR142EN5A,", 1, in, {{drawer::kr142en5a, 1}}},
+    {"D1,1N4004,", 1, in, {{drawer::diode1n4004, 1}}},
+    {"U5,TL431,", 1, in, {{drawer::tl431, 1, false, true}}},
+    {"Q3,KT315V,", 1, missing, {}},
+};
+
+TEST(StockCheck, KindsAndPartNumbersAsABuilderMatchesThem) {
+    for (const BuilderCase& c : BuilderCases) {
+        const std::unique_ptr<PartTable> table = builderTable();
+        const BomReadResult bom = readBomCsv("Reference,Value,Footprint\n\"" + c.line.substr(0, c.line.find(',')) +
+                                                 "\"" + c.line.substr(c.line.find(',')) + "\n",
+                                             "bom.csv");
+        ASSERT_TRUE(bom.ok) << c.line << ": " << bom.error;
+        const StockCheck check = checkStock(bom.lines, *table, 1);
+        ASSERT_EQ(check.lines.size(), 1u) << c.line;
+        const LineCheck& line = check.lines[0];
+        EXPECT_EQ(line.need, c.need) << c.line;
+        EXPECT_EQ(line.status, c.status) << c.line;
+        std::vector<ExpectedDraw> draws;
+        for (const RecordDraw& draw : line.records)
+            draws.push_back({draw.record, draw.taken, draw.near, draw.otherKind});
+        EXPECT_EQ(draws, c.draws) << c.line;
+        EXPECT_EQ(takesNearMatches(check), std::any_of(c.draws.begin(), c.draws.end(),
+                                                       [](const ExpectedDraw& d) { return d.near && d.taken > 0; }))
+            << c.line;
+        if (line.status != in) continue;
+        // What --take leaves: the drawn records less what they gave, every other as it was.
+        takeStock(check, *table, DateHour{2026, 12, 25, 3});
+        for (int k = 0; k < table->count(); ++k) {
+            long taken = 0;
+            for (const ExpectedDraw& draw : c.draws) taken += draw.record == k ? draw.taken : 0;
+            EXPECT_EQ(table->at(k).quantity(), BuilderParts[k].quantity - taken) << c.line << " record " << k;
+        }
+    }
+}
+
+// A schematic's resistor whose library symbol is a potentiometer is one.
+TEST(StockCheck, ASymbolNamingAPotentiometerMakesATrimmersLine) {
+    const std::unique_ptr<PartTable> table = builderTable();
+    for (const std::string symbol : {"Device:R_POT", "Device:R_Potentiometer_Trim", "Device:R_Trim"}) {
+        const std::vector<BomLine> lines = {{"R7", "10k", "", "", 1, 0, PartKind::none, symbol}};
+        const StockCheck check = checkStock(lines, *table, 1);
+        ASSERT_EQ(check.lines.at(0).records.size(), 1u) << symbol;
+        EXPECT_EQ(check.lines[0].records[0].record, drawer::trimmer10k) << symbol;
+    }
+    const std::vector<BomLine> fixed = {{"R7", "10k", "", "", 1, 0, PartKind::none, "Device:R_Potted"}};
+    EXPECT_EQ(checkStock(fixed, *table, 1).lines.at(0).records.at(0).record, drawer::r10k);
+}
+
+// A перечень's lines, their kinds read from the names and group rows, against the
+// builder's drawers.
+TEST(StockCheck, ARussianListOfElementsMeetsItsDrawers) {
+    const std::unique_ptr<PartTable> table = builderTable();
+    const BomReadResult bom = readBomFile(bomFixture("perechen.csv"));
+    ASSERT_TRUE(bom.ok) << bom.error;
+    const StockCheck check = checkStock(bom.lines, *table, 1);
+    const std::vector<int> expected = {drawer::ceramic100n, drawer::electrolytic100u, drawer::r10k,
+                                       drawer::trimmer4k7,  drawer::kt315b,           drawer::kr142en5a};
+    ASSERT_EQ(check.lines.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        ASSERT_EQ(check.lines[k].records.size(), 1u) << k;
+        EXPECT_EQ(check.lines[k].records[0].record, expected[k]) << k;
+        EXPECT_FALSE(check.lines[k].records[0].near) << k;
+    }
+    EXPECT_TRUE(check.allInStock());
 }
 
 TEST(StockCheck, LinesSharingRecordsTakeEachPartOnce) {
@@ -289,7 +416,8 @@ TEST(StockCheck, NearValuesOfALineShortOrNotFound) {
     } cases[] = {
         // E24 200к, E12 270к, E6 150к; the 230к only after them.
         {"Reference,Value\nR1,220k\n", missing, {1, 2, 6}},
-        {"Value\n220k\n", missing, {1, 2, 6}},
+        // No kind: the unit's. E12 270к, then the nearest by ratio.
+        {"Value\n250k\n", missing, {2, 3, 1}},
         // Short of 200к: its own records are no hint; E6 150к, then the nearest by ratio.
         {"Reference,Value,Qty\nR1,200k,20\n", shortOf, {6, 3, 2}},
         {"Reference,Value\nR1,1M\n", in, {}},

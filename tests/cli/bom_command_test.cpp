@@ -172,6 +172,43 @@ TEST_F(BomCommandTest, TakeChangesNothingUnlessEveryLineIsInStock) {
     }
 }
 
+// LM358N in the bill, LM358 in the drawer: in stock, shown as near, and taken only
+// when the builder says so with --near.
+TEST_F(BomCommandTest, NearMatchesCountButAreTakenOnlyWithNear) {
+    const std::string bill = "Reference,Value\nU1,LM358N\nR1,LM358\n";
+    const CliRun shown = run({"-", database()}, bill);
+    EXPECT_EQ(shown.code, 1) << shown.err;  // the one LM358 goes to the first line
+    EXPECT_NE(shown.out.find("M1        1          0  микросхема LM358 (по сходству)\n"), std::string::npos)
+        << shown.out;
+    // An exact part number under another kind's name is said to be one.
+    EXPECT_NE(shown.out.find("M1        1          0  микросхема LM358 (другого вида)\n"), std::string::npos)
+        << shown.out;
+
+    const CliRun refused = run({"--take", "-", database()}, "Reference,Value\nU1,LM358N\n");
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.err, "partbase bom: база «" + database() +
+                               "» не изменена: часть найдена только по сходству; проверьте эти записи и добавьте "
+                               "--near\n");
+    EXPECT_EQ(readFile(database()), original_);
+
+    const CliRun taken = run({"--take", "--near", "-", database()}, "Reference,Value\nU1,LM358N\n");
+    EXPECT_EQ(taken.code, 0) << taken.err;
+    PartTable after;
+    loadDatabase(after, database(), LoadAccess::readOnly);
+    EXPECT_EQ(after.at(slot::lm358).quantity(), 0);
+    EXPECT_EQ(after.at(slot::kt315).quantity(), 10);
+}
+
+// An annotation error is read past with a warning on standard error, naming the
+// file, the line and both values.
+TEST_F(BomCommandTest, AReferenceAnnotatedTwiceIsWarnedOf) {
+    const std::string schematic = bomFixture("annotation.kicad_sch");
+    const CliRun result = run({schematic, database()});
+    EXPECT_EQ(result.err, "partbase bom: предупреждение: " + schematic +
+                              ":15: обозначение R5 стоит дважды: «10k» и «4k7»; посчитаны обе детали\n");
+    EXPECT_NE(result.out.find("Строк: 2."), std::string::npos) << result.out;
+}
+
 TEST_F(BomCommandTest, MarkMarksExactlyTheMatchedRecords) {
     const CliRun result = run({"--mark", bomFixture("kicad.csv"), database()});
     EXPECT_EQ(result.code, 1) << result.err;  // Q1 is still not found; the marks are saved all the same

@@ -52,7 +52,11 @@ std::vector<AccessCase> readOnlyCases(const std::string& database, const std::st
     return {
         {"export", {"export", database}, "", 0, exported},
         {"bom", {"bom", "-", database}, bill, 0, "Обозначения"},
-        {"import --dry-run", {"import", "--dry-run", "-", database}, "name\nНовый\n", 0, "Проверка без записи"},
+        {"import --dry-run",
+         {"import", "--dry-run", "-", database},
+         "name\nНовый\n",
+         0,
+         "+ строка 2: «Новый»\nПроверка без записи"},
         {"import", {"import", "-", database}, "name\nНовый\n", 2, ""},
         {"bom --mark", {"bom", "--mark", "-", database}, bill, 2, ""},
     };
@@ -97,7 +101,7 @@ TEST_F(DatabaseAccessTest, ReadingNeedsNoLockAndCreatesNothing) {
     const std::string absent = folder.file("absent.dat");
     const CliRun dry = runPartbase({"import", "--dry-run", "-", absent}, "name\nНовый\n");
     EXPECT_EQ(dry.code, 0) << dry.err;
-    EXPECT_EQ(dry.out, "Проверка без записи: добавлено записей: 1, уже были в базе: 0\n");
+    EXPECT_EQ(dry.out, "+ строка 2: «Новый»\nПроверка без записи: добавлено записей: 1, уже были в базе: 0\n");
     EXPECT_FALSE(std::filesystem::exists(absent));
 }
 
@@ -194,8 +198,9 @@ protected:
     }
 };
 
-// Each command on the torn file does exactly what it does on a database holding
-// the copy's table: a writer finishes the save first, a reader reads the copy.
+// A writer on the torn file finishes the save from the copy and does no more (the
+// interrupted command may have been this one); a reader does exactly what it does
+// on a database holding the copy's table, reading the copy.
 TEST_F(InterruptedSaveTest, EveryCommandActsOnTheCopysTableAndSaysSo) {
     for (const CopyPlace place : {CopyPlace::beside, CopyPlace::temporaryFolder}) {
         for (const CommandCase& c : CommandCases) {
@@ -214,17 +219,25 @@ TEST_F(InterruptedSaveTest, EveryCommandActsOnTheCopysTableAndSaysSo) {
             ASSERT_NE(torn, original);
             const CliRun run = runOn(c, database);
             const std::string command = c.args[0];
-            EXPECT_EQ(run.code, expected.code) << where << ": " << run.err;
-            EXPECT_EQ(run.out, expected.out) << where;
             if (c.writes) {
                 EXPECT_NE(readFile(referenceDatabase), newBytes) << where << ": the case writes nothing";
+                EXPECT_EQ(run.code, 2) << where << ": " << run.err;
+                EXPECT_EQ(run.out, "") << where;
                 EXPECT_EQ(run.err, "partbase " + command + ": база «" + database +
-                                       "» восстановлена: прерванная запись закончена из копии «" + copyPath + "»\n" +
-                                       expected.err)
+                                       "» восстановлена: прерванная запись закончена из копии «" + copyPath +
+                                       "»; команда не выполнена: посмотрите базу и повторите команду, если она ещё "
+                                       "нужна\n")
                     << where;
-                EXPECT_EQ(readFile(database), readFile(referenceDatabase)) << where;
+                EXPECT_EQ(readFile(database), newBytes) << where;
                 EXPECT_FALSE(std::filesystem::exists(copyPath)) << where;
+                // Run again, the command does its work on the finished table.
+                const CliRun again = runOn(c, database);
+                EXPECT_EQ(again.code, expected.code) << where << ": " << again.err;
+                EXPECT_EQ(again.out, expected.out) << where;
+                EXPECT_EQ(readFile(database), readFile(referenceDatabase)) << where;
             } else {
+                EXPECT_EQ(run.code, expected.code) << where << ": " << run.err;
+                EXPECT_EQ(run.out, expected.out) << where;
                 EXPECT_EQ(run.err, "partbase " + command + ": запись базы «" + database +
                                        "» была прервана, читается её полная копия «" + copyPath + "»\n" + expected.err)
                     << where;

@@ -57,6 +57,9 @@ TEST_P(EndingSignalTest, GivesTheTerminalBackThenEndsByTheSignal) {
     start();
     pty.send("\x1b[B\x1b[1;2A");  // a record moved: unsaved work
     ASSERT_TRUE(statusShows("0 / 300"));
+    // Waiting for input, not in the middle of a frame: a signal that comes during a
+    // write the terminal has not taken ends the program at once (tested below).
+    pty.settle();
     pty.kill(sig);
     const auto status = pty.waitExit();
     ASSERT_TRUE(status.has_value()) << strsignal(sig);

@@ -45,4 +45,34 @@ TEST_F(ProgramTest, ClosedStandardOutputIsAFailedWrite) {
     EXPECT_FALSE(fs::exists(dir / ".partbase.dat.lock"));
 }
 
+// A sheet that would take most of the table with it: asked at a terminal, where
+// only a yes writes; refused with the reason without one.
+TEST_F(ProgramTest, ReplaceAsksAtATerminalBeforeRemovingMostRecords) {
+    const std::string binary = "'" PARTBASE_BINARY "'";
+    ASSERT_EQ(shell(dir, binary + " export -o table.csv", dir / "export.txt"), 0) << readFile(dir / "export.txt");
+    std::string sheet = readFile(dir / "table.csv");
+    std::size_t end = 0;
+    for (int line = 0; line < 11; ++line) end = sheet.find("\r\n", end) + 2;  // the header and ten rows
+    sheet.resize(end);
+    std::ofstream(dir / "table.csv", std::ios::trunc | std::ios::binary) << sheet;
+    const std::string before = readFile(database());
+
+    EXPECT_EQ(shell(dir, binary + " import --replace table.csv", dir / "refused.txt"), 2);
+    EXPECT_NE(readFile(dir / "refused.txt").find("спросить некого: стандартный ввод не терминал"), std::string::npos)
+        << readFile(dir / "refused.txt");
+    EXPECT_EQ(readFile(database()), before);
+
+    for (const auto& [answer, code] : {std::pair{"нет", 2}, std::pair{"да", 0}}) {
+        PtySession session;
+        session.start({PARTBASE_BINARY, "import", "--replace", "table.csv"}, dir.string(), {}, 25, 200);
+        ASSERT_TRUE(session.waitForText("удалить их? [да/нет]")) << session.screenText();
+        session.send(std::string(answer) + "\r");
+        const auto status = session.waitExit();
+        ASSERT_TRUE(status.has_value()) << answer;
+        EXPECT_EQ(*status, ExitStatus::exited(code)) << answer << "\n" << session.screenText();
+    }
+    EXPECT_EQ(readFile(database()), before.substr(0, 10 * recordSize));
+    EXPECT_EQ(readFile(dir / "partbase.bak"), before);
+}
+
 }  // namespace

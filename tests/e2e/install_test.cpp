@@ -221,8 +221,9 @@ TEST_F(InstallTest, BashCompletesSubcommandsOptionsAndTheirValues) {
         {{"partbase", "ex"}, {"export"}},
         {{"partbase", "--v"}, {"--version"}},
         {{"partbase", "export", "--f"}, {"--format"}},
-        {{"partbase", "export", "--format", ""}, {"csv", "inventree", "partdb"}},
+        {{"partbase", "export", "--format", ""}, {"csv", "inventree", "partdb", "xlsx"}},
         {{"partbase", "import", "--format", "=", "p"}, {"partdb"}},
+        {{"partbase", "import", "--format", ""}, {"csv", "partdb", "xlsx"}},
         {{"partbase", "help", "b"}, {"bom"}},
         {{"partbase", "bom", "--boards", ""}, {}},
     };

@@ -108,9 +108,25 @@ TEST_F(WriteFailureTest, ExportUnderAFileSizeLimitLeavesNoPartOfATable) {
     const int code = shell(dir, "(ulimit -f 2; exec " + binary + " export -o table.csv)", dir / "export.txt");
     EXPECT_EQ(code, 2) << readFile(dir / "export.txt");
     EXPECT_EQ(readFile(dir / "export.txt"),
-              "partbase export: ошибка: не удалось записать «table.csv»: превышен предельный размер файла; неполный "
-              "файл удалён\n");
+              "partbase export: ошибка: не удалось записать «table.csv»: превышен предельный размер файла\n");
     EXPECT_FALSE(fs::exists(dir / "table.csv")) << "its first rows would read as a whole, shorter table";
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().find("table.csv"), std::string::npos) << entry.path();
+}
+
+// An export over a file it replaces keeps that file whole until the new one is.
+TEST_F(WriteFailureTest, ExportUnderAFileSizeLimitKeepsTheFileItWouldReplace) {
+    std::ofstream(dir / "table.csv") << "what the file held before\n";
+    fs::permissions(dir / "table.csv", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const int code = shell(dir, "(ulimit -f 2; exec " + binary + " export -o table.csv)", dir / "export.txt");
+    EXPECT_EQ(code, 2) << readFile(dir / "export.txt");
+    EXPECT_EQ(readFile(dir / "export.txt"),
+              "partbase export: ошибка: не удалось записать «table.csv»: превышен предельный размер файла\n");
+    EXPECT_EQ(readFile(dir / "table.csv"), "what the file held before\n");
+    ASSERT_EQ(shell(dir, binary + " export -o table.csv", dir / "export.txt"), 0) << readFile(dir / "export.txt");
+    EXPECT_EQ(readFile(dir / "table.csv").rfind("name,", 0), 0u) << "replaced when the limit is gone";
+    EXPECT_EQ(fs::status(dir / "table.csv").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 TEST_F(WriteFailureTest, ExportIntoAPipeNobodyReadsIsAFailedWrite) {

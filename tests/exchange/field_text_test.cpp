@@ -76,9 +76,29 @@ TEST(StampText, ASpreadsheetsOwnFormsReadTooAndOthersDoNot) {
          {"2026-12-25 10:00:00", "2026-12-25T10:00", "25.12.2026 10:00", "25.12.2026 10:00:00"})
         EXPECT_EQ(parseStampText(text), christmas) << text;
     for (const std::string_view text :
-         {"", "2026-12-25", "2026-12-25 10:30", "26-12-25 10:00", "1979-12-25 10:00", "2236-01-01 00:00",
-          "2026-256-01 00:00", "2026-12-25 10:00 ", "2026/12/25 10:00"})
+         {"", "26-12-25 10:00", "1979-12-25 10:00", "2236-01-01 00:00", "2026-256-01 00:00", "2026-12-25 10:00 ",
+          "2026/12/25 10:00", "2026-12-25 10:60", "2026-12-25 10:00:60", "2026-12-25 10:", "2026-12-25 24:30",
+          "2026-13-01 10:30", "2026-02-30", "31.04.2026 10:15", "25.12.26 10:00", "2026-12-25 10:00:5"})
         EXPECT_EQ(parseStampText(text), std::nullopt) << text;
+}
+
+// What spreadsheets make of a stamp: a date-time one second short of the hour (the
+// binary fraction), another time within the hour, a date alone.
+TEST(StampText, ATimeIsTheHourItFallsInAndASecondShortIsTheNextHour) {
+    struct Case {
+        std::string_view text;
+        Stamp stamp;
+    };
+    const Case cases[] = {
+        {"2026-12-25 16:59:59", {46, 17, 25, 12}}, {"25.12.2026 16:59:00", {46, 17, 25, 12}},
+        {"2026-12-25 16:59", {46, 16, 25, 12}},  // no seconds: no fraction either
+        {"2026-12-25 16:58:59", {46, 16, 25, 12}}, {"2026-12-25 19:30", {46, 19, 25, 12}},
+        {"2026-12-25T19:30:15", {46, 19, 25, 12}}, {"5.1.2026 9:05", {46, 9, 5, 1}},
+        {"25.12.2026", {46, 0, 25, 12}},           {"2026-12-25", {46, 0, 25, 12}},
+        {"2026-12-31 23:59:59", {47, 0, 1, 1}},    {"2024-02-28 23:59:30", {44, 0, 29, 2}},
+        {"2025-02-28 23:59:30", {45, 0, 1, 3}},    {"2026-04-30 23:59:59", {46, 0, 1, 5}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parseStampText(c.text), c.stamp) << c.text;
 }
 
 TEST(FlagsText, TheMarkAndOtherBits) {
@@ -111,10 +131,22 @@ TEST(NominalCells, NumberUnitAndEdaForm) {
         {"2,2МОм"_cp866, "2200000", "Ω", "2.2M"},
         {"100пф"_cp866, "0.0000000001", "F", "100p"},
         {"0,1мкф"_cp866, "0.0000001", "F", "100n"},
+        // Worked out in decimal: the single-precision value carries noise in these.
+        {"100нф"_cp866, "0.0000001", "F", "100n"},
+        {"2,2мкф"_cp866, "0.0000022", "F", "2.2u"},
+        {"4,7к"_cp866, "4700", "Ω", "4.7k"},
+        {"4,70к"_cp866, "4700", "Ω", "4.7k"},
+        {"1,5e-3мкф"_cp866, "0.0000000015", "F", "1.5n"},
+        {"0ом"_cp866, "0", "Ω", "0"},
         {"1000мкф"_cp866, "0.001", "F", "1000u"},
+        // A bare number reads as ohms: farads stay in u, no capacitance at all too.
+        {"0мкф"_cp866, "0", "F", "0u"},
+        {"0ом"_cp866, "0", "Ω", "0"},
         {"-5в"_cp866, "-5", "V", "-5V"},
         {"0,5а"_cp866, "0.5", "A", "500mA"},
         {"1e3ом"_cp866, "1000", "Ω", "1k"},
+        {"0,33ом"_cp866, "0.33", "Ω", "0.33"},
+        {"0,05ом"_cp866, "0.05", "Ω", "0.05"},
         {"б/у"_cp866, "", "", "б/у"},
         {"10k", "", "", "10k"},  // a Latin k is no unit of ours
         {"", "", "", ""},
@@ -125,6 +157,8 @@ TEST(NominalCells, NumberUnitAndEdaForm) {
         EXPECT_EQ(number.unit, c.unit) << c.eda;
         EXPECT_EQ(edaValue(c.nominal), c.eda);
     }
+    EXPECT_EQ(nominalNumber("2,2мкф"_cp866, ',').value, "0,0000022");
+    EXPECT_EQ(nominalNumber("10к"_cp866, ',').value, "10000");
 }
 
 }  // namespace

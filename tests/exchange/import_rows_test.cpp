@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "csv/csv_reader.h"
+#include "exchange/text_encoding.h"
 #include "text/cp866_literal.h"
 
 namespace {
@@ -24,8 +25,8 @@ TEST(ImportRows, AFileSavedByASpreadsheetReads) {
         "C;;;Без даты;;;;;;\r\n";
     const ImportedRows rows = readImportRows(file, ImportFormat::lossless, defaultStamp, noRecords);
     ASSERT_TRUE(rows.problems.empty()) << rows.problems.front().what;
-    ASSERT_EQ(rows.records.size(), 3u);
-    const PartRecord& a = rows.records[0];
+    ASSERT_EQ(rows.rows.size(), 3u);
+    const PartRecord& a = rows.rows[0].record;
     EXPECT_EQ(a.name.view(), "Резистор"_cp866);
     EXPECT_EQ(a.nominal.view(), "4,7к"_cp866);
     EXPECT_EQ(a.brand.view(), "МЛТ-0,25"_cp866);
@@ -34,13 +35,13 @@ TEST(ImportRows, AFileSavedByASpreadsheetReads) {
     EXPECT_EQ(a.quantity(), 12);
     EXPECT_EQ(a.stamp, (std::array<std::uint8_t, 4>{46, 10, 25, 12}));
     EXPECT_EQ(a.flags(), 1);
-    const PartRecord& b = rows.records[1];
+    const PartRecord& b = rows.rows[1].record;
     EXPECT_EQ(b.name.view(), "Кон\r\nденсатор"_cp866);
     EXPECT_EQ(b.nominal.view(), "-5в"_cp866);
     EXPECT_EQ(b.box.view(), "Б;2"_cp866);
     EXPECT_EQ(b.flags(), 4);
-    EXPECT_EQ(rows.records[2].stamp, defaultStamp);  // no date: stamped now, as a new record is
-    EXPECT_EQ(rows.records[2].quantity(), 0);
+    EXPECT_EQ(rows.rows[2].record.stamp, defaultStamp);  // no date: stamped now, as a new record is
+    EXPECT_EQ(rows.rows[2].record.quantity(), 0);
 }
 
 struct ProblemCase {
@@ -62,7 +63,9 @@ TEST(ImportRows, EveryProblemIsNamedWithItsLineColumnAndValue) {
     const ProblemCase cases[] = {
         {"name\nab\xFF"
          "c\n",
-         2, "name", 1, "ab\uFFFDc", "не текст UTF-8: неверный байт в знаке 3"},
+         2, "name", 1, "ab\uFFFDc",
+         "не текст UTF-8: неверный байт в знаке 3; файл не в UTF-8: сохраните его в UTF-8 (в Excel: «CSV UTF-8», в "
+         "LibreOffice: кодировка «Юникод (UTF-8)») или укажите его кодировку: --encoding cp1251|cp866|koi8-r"},
         {"name,box\nR,ящик€\n", 2, "box", 2, "ящик€", "знак 5 «€» (U+20AC) нельзя записать в кодировке 866"},
         {"name\n123456789012345678901\n", 2, "name", 1, "123456789012345678901",
          "текст длиннее поля: 21 знак, помещается 20"},
@@ -72,11 +75,25 @@ TEST(ImportRows, EveryProblemIsNamedWithItsLineColumnAndValue) {
         {"name,quantity\nR,-1\n", 2, "quantity", 2, "-1", "количество не целое число от 0 до 65535"},
         {"name,quantity\nR,много\n", 2, "quantity", 2, "много", "количество не целое число от 0 до 65535"},
         {"name,quantity\nR,1.0\n", 2, "quantity", 2, "1.0", "количество не целое число от 0 до 65535"},
-        {"name,changed\nR,2026-13-45\n", 2, "changed", 2, "2026-13-45", "дата изменения не в виде ГГГГ-ММ-ДД ЧЧ:00"},
+        {"name,changed\nR,2026-13-45\n", 2, "changed", 2, "2026-13-45",
+         "дата изменения не в виде ГГГГ-ММ-ДД ЧЧ:ММ, ГГГГ-ММ-ДД ЧЧ:ММ:СС, ГГГГ-ММ-ДДTЧЧ:ММ, ДД.ММ.ГГГГ ЧЧ:ММ, "
+         "ДД.ММ.ГГГГ ЧЧ:ММ:СС, ГГГГ-ММ-ДД, ДД.ММ.ГГГГ"},
         {"name,marked\nR,да\n", 2, "marked", 2, "да", "отметка не 0, 1 и не 1 (0xHHHH)"},
         // A huge cell is shown by its beginning, not printed whole.
         {hugeFile, 2, "comment", 2, hugeShown, "текст длиннее поля: 100000 знаков, помещается 44"},
-        {"nominal,brand\n1к,МЛТ\n", 1, "name", 0, "", "нет столбца name"},
+        {"nominal,brand\n1к,МЛТ\n", 1, "name", 0, "",
+         "нет столбца name; столбцы берутся под названиями: name (Название, Наименование), nominal (Номинал), brand "
+         "(Марка, Тип, Марка/Тип), quantity (Количество, Кол-во, Кол, Шт), comment (Комментарий, Примечание), box "
+         "(Коробка, Ящик, Место), changed (Изменено, Дата), marked (Отметка)"},
+        // More fields than the header has: the unquoted decimal comma.
+        {"name,nominal\nК,2,2мкф\n", 2, "", 0, "",
+         "в строке больше полей, чем столбцов в заголовке (2), лишнее: «2мкф»; обычно это десятичная запятая без "
+         "кавычек («2,2мкф» в файле, разделённом запятыми): возьмите такое поле в кавычки или сохраните файл с "
+         "разделителем «;»"},
+        {"name;nominal\nК;2;2мкф;x\n", 2, "", 0, "",
+         "в строке больше полей, чем столбцов в заголовке (2), лишнее: «2мкф;x»; обычно это десятичная запятая без "
+         "кавычек («2,2мкф» в файле, разделённом запятыми): возьмите такое поле в кавычки или сохраните файл с "
+         "разделителем «;»"},
         {"", 1, "", 0, "", "файл пуст: нет строки с названиями столбцов"},
         {"name\n\"open\n", 2, "", 0, "", "файл кончается внутри поля в кавычках"},
         {"name\nR\"x\n", 2, "", 0, "", "кавычка внутри поля без кавычек или после закрывающей"},
@@ -117,8 +134,8 @@ TEST(ImportRows, PartDbsOwnExportReads) {
         "8;BC547;;Transistors;very important notes;;10;Room 2;NPN;\n";
     const ImportedRows rows = readImportRows(file, ImportFormat::partDb, defaultStamp, noRecords);
     ASSERT_TRUE(rows.problems.empty()) << rows.problems.front().what;
-    ASSERT_EQ(rows.records.size(), 2u);
-    const PartRecord& a = rows.records[0];
+    ASSERT_EQ(rows.rows.size(), 2u);
+    const PartRecord& a = rows.rows[0].record;
     EXPECT_EQ(a.name.view(), "Резистор"_cp866);
     EXPECT_EQ(a.nominal.view(), "10к"_cp866);
     EXPECT_EQ(a.brand.view(), "МЛТ"_cp866);
@@ -127,7 +144,7 @@ TEST(ImportRows, PartDbsOwnExportReads) {
     EXPECT_EQ(a.quantity(), 5);
     EXPECT_EQ(a.stamp, (std::array<std::uint8_t, 4>{46, 9, 24, 12}));
     EXPECT_TRUE(a.marked());
-    const PartRecord& b = rows.records[1];
+    const PartRecord& b = rows.rows[1].record;
     EXPECT_EQ(b.name.view(), "BC547");
     EXPECT_EQ(b.comment.view(), "very important notes");
     EXPECT_EQ(b.stamp, defaultStamp);
@@ -140,6 +157,72 @@ TEST(ImportRows, PartDbAmountsMustBeWholeNumbers) {
     ASSERT_EQ(rows.problems.size(), 1u);
     EXPECT_EQ(rows.problems[0].column, "quantity");
     EXPECT_EQ(rows.problems[0].value, "0.5");
+}
+
+// A sheet typed by hand: Russian names in any case, with or without a trailing dot,
+// and empty cells a spreadsheet leaves beyond the header.
+TEST(ImportRows, RussianColumnNamesRead) {
+    const std::string_view file =
+        "Наименование;НОМИНАЛ;тип;Кол.;ящик;Примечание;дата;Отметка\n"
+        "Конденсатор;2,2мкф;К73-17;5;A2;новые;25.12.2026;1;;\n";
+    const ImportedRows rows = readImportRows(file, ImportFormat::lossless, defaultStamp, noRecords);
+    ASSERT_TRUE(rows.problems.empty()) << rows.problems.front().what;
+    ASSERT_EQ(rows.rows.size(), 1u);
+    const PartRecord& r = rows.rows[0].record;
+    EXPECT_EQ(r.name.view(), "Конденсатор"_cp866);
+    EXPECT_EQ(r.nominal.view(), "2,2мкф"_cp866);
+    EXPECT_EQ(r.brand.view(), "К73-17"_cp866);
+    EXPECT_EQ(r.quantity(), 5);
+    EXPECT_EQ(r.box.view(), "A2");
+    EXPECT_EQ(r.comment.view(), "новые"_cp866);
+    EXPECT_EQ(r.stamp, (std::array<std::uint8_t, 4>{46, 0, 25, 12}));
+    EXPECT_TRUE(r.marked());
+    for (const std::string_view header : {"Название", "НАЗВАНИЕ.", " название "}) {
+        const ImportedRows named =
+            readImportRows(std::string(header) + "\nДиод\n", ImportFormat::lossless, defaultStamp, noRecords);
+        EXPECT_TRUE(named.problems.empty()) << header;
+        EXPECT_EQ(named.rows.size(), 1u) << header;
+    }
+}
+
+// A file in another encoding is one problem, on its first cell that is no UTF-8,
+// naming the encoding its bytes look like; read in that encoding it reads.
+TEST(ImportRows, AFileInAnotherEncodingIsOneProblemNamingTheEncoding) {
+    const std::string utf8 = "name,comment\nРезистор,постоянный\nКонденсатор,электролитический\nДиод,выпрямительный\n";
+    for (const TextEncoding encoding : {TextEncoding::cp1251, TextEncoding::cp866, TextEncoding::koi8r}) {
+        const std::string title(encodingTitle(encoding));
+        std::string bytes;
+        // Back from UTF-8 by the inverse of the decoding, a letter at a time.
+        for (std::size_t k = 0; k < utf8.size();) {
+            if (static_cast<unsigned char>(utf8[k]) < 0x80) {
+                bytes.push_back(utf8[k++]);
+                continue;
+            }
+            const std::string ch = utf8.substr(k, 2);
+            for (int b = 0x80; b < 256; ++b) {
+                const DecodedText d = decodeText(std::string(1, static_cast<char>(b)), encoding);
+                if (d.ok() && d.utf8 == ch) {
+                    bytes.push_back(static_cast<char>(b));
+                    break;
+                }
+            }
+            k += 2;
+        }
+        ASSERT_EQ(bytes.size(), utf8.size() - 64) << title;  // two bytes a Cyrillic letter in UTF-8
+        const ImportedRows rows = readImportRows(bytes, ImportFormat::lossless, defaultStamp, noRecords);
+        ASSERT_EQ(rows.problems.size(), 1u) << title;
+        EXPECT_EQ(rows.problems[0].line, 2) << title;
+        EXPECT_NE(rows.problems[0].what.find("(и ещё ячеек: 5); файл не в UTF-8, похоже, это " + title +
+                                             ": прочтите его с --encoding " + std::string(encodingOption(encoding))),
+                  std::string::npos)
+            << rows.problems[0].what;
+        const DecodedText decoded = decodeText(bytes, encoding);
+        ASSERT_TRUE(decoded.ok()) << title;
+        EXPECT_EQ(decoded.utf8, utf8) << title;
+        EXPECT_TRUE(readImportRows(decoded.utf8, ImportFormat::lossless, defaultStamp, noRecords).problems.empty());
+    }
+    // A byte Windows-1251 has no character for is found and placed.
+    EXPECT_EQ(decodeText("ab\x98", TextEncoding::cp1251).faultOffset, 2u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "exchange/import_rows.h"
 #include "exchange/lossless_csv.h"
 #include "exchange/partdb_csv.h"
+#include "support/random_records.h"
 #include "support/stocked_parts.h"
 #include "text/cp866_literal.h"
 
@@ -16,99 +17,53 @@ namespace {
 
 constexpr std::array<std::uint8_t, 4> noStamp{0x11, 0x22, 0x33, 0x44};
 
-template <std::size_t N>
-void randomText(ShortString<N>& field, std::mt19937& random, bool zeroTail) {
-    std::uniform_int_distribution<int> byte(0, 255);
-    for (char& c : field.chars) c = static_cast<char>(byte(random));
-    // Now and then a length byte beyond the capacity, as a damaged file has.
-    field.length = static_cast<std::uint8_t>(random() % 8 == 0 ? N + random() % (256 - N) : random() % (N + 1));
-    if (zeroTail) field.storeCleared(std::string(field.view()));
-}
-
-std::unique_ptr<PartTable> randomTable(int count, unsigned seed, bool zeroTails) {
-    std::mt19937 random(seed);
-    auto table = std::make_unique<PartTable>();
-    for (int i = 0; i < count; ++i) {
-        PartRecord r;
-        randomText(r.name, random, zeroTails);
-        randomText(r.nominal, random, zeroTails);
-        randomText(r.brand, random, zeroTails);
-        randomText(r.comment, random, zeroTails);
-        randomText(r.box, random, zeroTails);
-        for (auto* bytes : {r.quantityBytes.data(), r.flagsBytes.data()}) {
-            bytes[0] = static_cast<std::uint8_t>(random());
-            bytes[1] = static_cast<std::uint8_t>(random());
-        }
-        for (std::uint8_t& b : r.stamp) b = static_cast<std::uint8_t>(random());
-        table->append(r);
-    }
-    return table;
-}
-
-template <std::size_t N>
-void expectSameText(const ShortString<N>& back, const ShortString<N>& original, int index) {
-    EXPECT_EQ(back.view(), original.view()) << "record " << index;
-    EXPECT_EQ(back.length, back.size()) << "record " << index;
-    for (std::size_t k = back.size(); k < N; ++k) EXPECT_EQ(back.chars[k], 0) << "tail of record " << index;
-}
-
 TEST(LosslessRoundTrip, EveryByteOfEveryFieldComesBack) {
     for (const unsigned seed : {1u, 2u, 3u, 4u}) {
-        const auto table = randomTable(500, seed, false);
+        const auto table = randomExchangeTable(500, seed, false);
         const ImportedRows rows =
             readImportRows(exportLosslessCsv(*table), ImportFormat::lossless, noStamp, PartTable());
         ASSERT_TRUE(rows.problems.empty()) << rows.problems.front().what << " line " << rows.problems.front().line;
-        ASSERT_EQ(rows.records.size(), static_cast<std::size_t>(table->count()));
-        for (int i = 0; i < table->count(); ++i) {
-            const PartRecord& original = table->at(i);
-            const PartRecord& back = rows.records[static_cast<std::size_t>(i)];
-            expectSameText(back.name, original.name, i);
-            expectSameText(back.nominal, original.nominal, i);
-            expectSameText(back.brand, original.brand, i);
-            expectSameText(back.comment, original.comment, i);
-            expectSameText(back.box, original.box, i);
-            EXPECT_EQ(back.quantityBytes, original.quantityBytes) << i;
-            EXPECT_EQ(back.stamp, original.stamp) << i;
-            EXPECT_EQ(back.flagsBytes, original.flagsBytes) << i;
-        }
+        ASSERT_EQ(rows.rows.size(), static_cast<std::size_t>(table->count()));
+        for (int i = 0; i < table->count(); ++i)
+            expectSameRecordButTails(rows.rows[static_cast<std::size_t>(i)].record, table->at(i), i);
     }
 }
 
 TEST(LosslessRoundTrip, ATableWithZeroTailsComesBackByteIdentical) {
-    auto table = randomTable(300, 7, true);
+    auto table = randomExchangeTable(300, 7, true);
     for (int i = 0; i < table->count(); ++i) {  // lengths within the capacity, as the line editor leaves them
         PartRecord& r = table->at(i);
         r.name.storeCleared(std::string(r.name.view()));
     }
     const ImportedRows rows = readImportRows(exportLosslessCsv(*table), ImportFormat::lossless, noStamp, PartTable());
     ASSERT_TRUE(rows.problems.empty());
-    ASSERT_EQ(rows.records.size(), 300u);
+    ASSERT_EQ(rows.rows.size(), 300u);
     for (int i = 0; i < table->count(); ++i)
-        EXPECT_EQ(std::memcmp(&rows.records[static_cast<std::size_t>(i)], &table->at(i), recordSize), 0) << i;
+        EXPECT_EQ(std::memcmp(&rows.rows[static_cast<std::size_t>(i)].record, &table->at(i), recordSize), 0) << i;
 }
 
 TEST(ImportAdding, RowsAlreadyPresentAreSkippedWhateverTheTails) {
-    auto table = randomTable(50, 11, false);
+    auto table = randomExchangeTable(50, 11, false);
     const std::string file = exportLosslessCsv(*table);
     const ImportedRows again = readImportRows(file, ImportFormat::lossless, noStamp, *table);
     EXPECT_TRUE(again.problems.empty());
-    EXPECT_EQ(again.records.size(), 0u);
+    EXPECT_EQ(again.rows.size(), 0u);
     EXPECT_EQ(again.present, 50);
 
     // Into a new database everything is added, duplicates within the file included.
     auto fresh = std::make_unique<PartTable>();
     const std::string twice = file + file.substr(file.find('\n') + 1);
     const ImportedRows rows = readImportRows(twice, ImportFormat::lossless, noStamp, *fresh);
-    EXPECT_EQ(rows.records.size(), 100u);
+    EXPECT_EQ(rows.rows.size(), 100u);
     EXPECT_EQ(rows.present, 0);
-    addRecords(*fresh, rows.records, false);
+    addRecords(*fresh, rows.rows, false);
     ASSERT_EQ(fresh->count(), 100);
     EXPECT_EQ(fresh->at(50).name.view(), table->at(0).name.view());
     EXPECT_EQ(fresh->at(7).flags(), table->at(7).flags());  // marks as the rows give them
 }
 
 TEST(ImportAdding, MarkNewMarksExactlyTheAddedRecords) {
-    auto table = randomTable(4, 5, true);
+    auto table = randomExchangeTable(4, 5, true);
     for (int i = 0; i < 4; ++i) table->at(i).setFlags(0x8001);
     PartRecord newcomer;
     newcomer.name.storeCleared("Новый"_cp866);
@@ -117,9 +72,9 @@ TEST(ImportAdding, MarkNewMarksExactlyTheAddedRecords) {
     file->append(table->at(2));
     file->append(newcomer);
     const ImportedRows rows = readImportRows(exportLosslessCsv(*file), ImportFormat::lossless, noStamp, *table);
-    EXPECT_EQ(rows.records.size(), 1u);
+    EXPECT_EQ(rows.rows.size(), 1u);
     EXPECT_EQ(rows.present, 1);
-    addRecords(*table, rows.records, true);
+    addRecords(*table, rows.rows, true);
     ASSERT_EQ(table->count(), 5);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(table->at(i).flags(), 0x8000) << i;  // other bits kept
     EXPECT_EQ(table->at(4).flags(), 0x0005);
@@ -128,7 +83,7 @@ TEST(ImportAdding, MarkNewMarksExactlyTheAddedRecords) {
 // Reading stops at the first row the table has no room for: whatever follows,
 // however long, is not read, and rows already present never take room.
 TEST(ImportAdding, ReadingStopsWhereTheTableIsFull) {
-    auto table = randomTable(9990, 3, true);
+    auto table = randomExchangeTable(9990, 3, true);
     std::string file = exportLosslessCsv(*table);
     std::size_t newRow9 = 0;
     for (int i = 0; i < 12; ++i) {
@@ -139,7 +94,7 @@ TEST(ImportAdding, ReadingStopsWhereTheTableIsFull) {
     const ImportedRows rows = readImportRows(file, ImportFormat::lossless, noStamp, *table);
     EXPECT_TRUE(rows.problems.empty()) << rows.problems.front().what;
     EXPECT_EQ(rows.present, 9990);
-    EXPECT_EQ(rows.records.size(), 9u);
+    EXPECT_EQ(rows.rows.size(), 9u);
     EXPECT_EQ(rows.lineBeyondRoom, 1 + 9990 + 10);
 
     // With room for every row, the whole file is read and the fault is found.
@@ -147,7 +102,7 @@ TEST(ImportAdding, ReadingStopsWhereTheTableIsFull) {
     file += "R\"x\r\n";
     const ImportedRows fits = readImportRows(file, ImportFormat::lossless, noStamp, *table);
     EXPECT_EQ(fits.lineBeyondRoom, 0);
-    EXPECT_EQ(fits.records.size(), 9u);
+    EXPECT_EQ(fits.rows.size(), 9u);
     ASSERT_EQ(fits.problems.size(), 1u);
     EXPECT_EQ(fits.problems[0].line, 1 + 9990 + 9 + 1);
 }
@@ -158,13 +113,15 @@ TEST(PartDbRoundTrip, NameNominalBrandBoxCommentStampAndMarkComeBack) {
             {{"Резистор переменный"_cp866, "4,7к"_cp866, "СП3-38"_cp866, "для; регулятора"_cp866, "A1"}, 12, true},
             {{"Конденсатор"_cp866, "", "К50-35"_cp866, "", ""}, 0, false},
             {{"Транзистор"_cp866, "б/у"_cp866, "", "\"красные\""_cp866, "Ящик 2"_cp866}, 65535, false},
+            {{"КТ315Б"_cp866, "", "транзистор"_cp866, "", "3"}, 7, false},
+            {{"Резистор"_cp866, "1к"_cp866, "МЛТ"_cp866, "", ""}, 1, false},
         },
         {46, 9, 24, 12});
     const ImportedRows back = readImportRows(exportPartDbCsv(*table), ImportFormat::partDb, noStamp, PartTable());
     ASSERT_TRUE(back.problems.empty()) << back.problems.front().what;
-    ASSERT_EQ(back.records.size(), 3u);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(std::memcmp(&back.records[static_cast<std::size_t>(i)], &table->at(i), recordSize), 0) << i;
+    ASSERT_EQ(back.rows.size(), 5u);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(std::memcmp(&back.rows[static_cast<std::size_t>(i)].record, &table->at(i), recordSize), 0) << i;
 }
 
 }  // namespace

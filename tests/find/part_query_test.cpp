@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "support/builder_inventory.h"
 #include "text/cp866_literal.h"
 
 namespace {
@@ -66,6 +68,34 @@ TEST(PartQuery, OnlyAValueCanBeCompared) {
               "«\U0001F600»: в базе такого знака быть не может (нет в кодировке 866)");
     EXPECT_NE(readPartQuery({"4k7\xff"}, false).problem, "");
     EXPECT_EQ(readPartQuery({"4,7µF"}, false).problem, "");
+}
+
+// The kinds a builder keeps apart are kinds of find too: by prefix, by word and by
+// the shortened names, with the values their kinds carry.
+TEST(PartQuery, FindsTheKindsABuilderKeepsApart) {
+    const std::unique_ptr<PartTable> table = builderTable();
+    const struct {
+        std::vector<std::string> words;
+        std::vector<int> records;
+    } cases[] = {
+        {{"резистор"}, {drawer::r1k, drawer::r4k7, drawer::r10k}},
+        {{"RV"}, {drawer::trimmer1k, drawer::trimmer4k7, drawer::trimmer10k}},
+        {{"подстроечник", "10к"}, {drawer::trimmer10k}},
+        {{"TH"}, {drawer::thermistor10k}},
+        {{"RN"}, {drawer::network10k}},
+        {{"конденсатор", "100мк"}, {drawer::electrolytic100u}},
+        {{"CT"}, {drawer::trimmerCap20p}},
+        {{"динамик"}, {drawer::speaker8}},
+        {{"8ом"}, {drawer::speaker8}},
+        // A value alone finds it under every kind that carries such values.
+        {{"10к"}, {drawer::r10k, drawer::trimmer10k, drawer::thermistor10k, drawer::network10k}},
+        {{"VT"}, {drawer::kt361b, drawer::kt315b, drawer::kt315a}},
+    };
+    for (const auto& c : cases) {
+        const QueryReading reading = readPartQuery(c.words, false);
+        ASSERT_EQ(reading.problem, "") << c.words[0];
+        EXPECT_EQ(findParts(*table, reading.query), c.records) << c.words[0];
+    }
 }
 
 }  // namespace

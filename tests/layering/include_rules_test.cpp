@@ -32,10 +32,12 @@ const std::map<std::string, std::vector<std::string>, std::less<>> AllowedInclud
     {"csv", {"text"}},
     {"parts", {"text"}},
     {"find", {"parts", "db", "text"}},
-    {"exchange", {"parts", "csv", "db", "text"}},
+    {"xlsx", {"text"}},
+    {"exchange", {"xlsx", "parts", "csv", "db", "text"}},
     {"input", {"db"}},
     {"bom", {"parts", "csv", "input", "db", "order", "text"}},
-    {"cli", {"exchange", "bom", "find", "parts", "csv", "input", "db", "order", "text"}},
+    {"compare", {"db", "text"}},
+    {"cli", {"exchange", "bom", "find", "compare", "parts", "csv", "input", "db", "order", "text"}},
 };
 
 // Why folder may not include header ("" when it may).

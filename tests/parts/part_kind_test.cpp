@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "parts/look_alike.h"
+#include "parts/part_facts.h"
 #include "text/cp866_literal.h"
 
 namespace {
@@ -18,7 +19,19 @@ struct ReferenceCase {
 
 const ReferenceCase ReferenceCases[] = {
     {"R1", PartKind::resistor},
-    {"RN3", PartKind::resistor},
+    {"RN3", PartKind::resistorNetwork},
+    {"RV1", PartKind::variableResistor},
+    {"RP2", PartKind::variableResistor},
+    {"VR1", PartKind::variableResistor},
+    {"POT1", PartKind::variableResistor},
+    {"TRIM3", PartKind::variableResistor},
+    {"TH1", PartKind::thermistor},
+    {"RT2", PartKind::thermistor},
+    {"CT1", PartKind::trimmerCapacitor},
+    {"CV2", PartKind::trimmerCapacitor},
+    {"LS1", PartKind::speaker},
+    {"BZ1", PartKind::speaker},
+    {"BA1", PartKind::speaker},
     {"r12", PartKind::resistor},
     {"C5", PartKind::capacitor},
     {"С5"_cp866, PartKind::capacitor},  // a Cyrillic С
@@ -60,7 +73,31 @@ struct NameCase {
 const NameCase NameCases[] = {
     {"резистор"_cp866, PartKind::resistor},
     {"Резистор МЛТ-0,25"_cp866, PartKind::resistor},
-    {"РЕЗИСТОРНАЯ сборка"_cp866, PartKind::resistor},
+    {"РЕЗИСТОРНАЯ сборка"_cp866, PartKind::resistorNetwork},
+    {"Резистор сборка 8х10к"_cp866, PartKind::resistorNetwork},
+    {"Резистор подстр. 4,7к"_cp866, PartKind::variableResistor},
+    {"резистор переменный"_cp866, PartKind::variableResistor},
+    {"Подстроечный резистор"_cp866, PartKind::variableResistor},
+    {"Подстроечник"_cp866, PartKind::variableResistor},
+    {"Перем. 10к"_cp866, PartKind::variableResistor},
+    {"Потенциометр"_cp866, PartKind::variableResistor},
+    // A jumper is no variable resistor, though it begins like «перем.».
+    {"Перемычка"_cp866, PartKind::none},
+    {"Терморезистор"_cp866, PartKind::thermistor},
+    {"термистор NTC"_cp866, PartKind::thermistor},
+    {"Конденсатор подстр."_cp866, PartKind::trimmerCapacitor},
+    {"Подстроечный конденсатор"_cp866, PartKind::trimmerCapacitor},
+    {"Конд. электролит. 100мкф"_cp866, PartKind::capacitor},
+    {"Электролит"_cp866, PartKind::capacitor},
+    {"Кер. конденсатор"_cp866, PartKind::capacitor},
+    {"Керам. 0,1"_cp866, PartKind::capacitor},
+    {"Микросх. К155ЛА3"_cp866, PartKind::integratedCircuit},
+    {"Стабилизатор L7805CV"_cp866, PartKind::integratedCircuit},
+    {"Транз. КТ315Б"_cp866, PartKind::transistor},
+    {"Динамик 8ом"_cp866, PartKind::speaker},
+    {"Громкоговоритель"_cp866, PartKind::speaker},
+    {"зуммер"_cp866, PartKind::speaker},
+    {"Излучатель звука"_cp866, PartKind::speaker},
     {"  конденсатор"_cp866, PartKind::capacitor},
     {"Дроссель"_cp866, PartKind::inductor},
     {"катушка"_cp866, PartKind::inductor},
@@ -77,17 +114,25 @@ const NameCase NameCases[] = {
     {"разъём"_cp866, PartKind::connector},
     {"РАЗЪЁМ"_cp866, PartKind::connector},
     {"разъем"_cp866, PartKind::connector},
-    // Only the first word counts.
+    // The first word names the kind; the second only qualifies it.
     {"сборка резисторная"_cp866, PartKind::none},
+    {"диод подстр."_cp866, PartKind::diode},
     {"КТ315Б"_cp866, PartKind::none},
     {"", PartKind::none},
 };
 
-TEST(PartKind, FirstWordOfTheName) {
+TEST(PartKind, TheNameAsAWhole) {
     for (const NameCase& c : NameCases) {
-        const std::uint16_t expected = c.kind == PartKind::none ? 0 : kindBit(c.kind);
+        const KindBits expected = c.kind == PartKind::none ? 0 : kindBit(c.kind);
         EXPECT_EQ(nameKinds(c.name), expected) << c.name;
     }
+}
+
+// Where the name says nothing, the brand does.
+TEST(PartKind, TheBrandWhereTheNameSaysNothing) {
+    EXPECT_EQ(recordKinds("КТ315Б"_cp866, "транзистор"_cp866), kindBit(PartKind::transistor));
+    EXPECT_EQ(recordKinds("резистор"_cp866, "микросхема"_cp866), kindBit(PartKind::resistor));
+    EXPECT_EQ(recordKinds("NE555", "DIP-8"), 0u);
 }
 
 TEST(LookAlike, CyrillicAndLatinTypeNamesFoldAlike) {
@@ -97,31 +142,6 @@ TEST(LookAlike, CyrillicAndLatinTypeNamesFoldAlike) {
     EXPECT_EQ(std::string(foldLookAlikes("АВЕКМНОРСТХ"_cp866).view()), "abekmhopctx");
     // Б has no Latin twin and stays a (lower-case) Cyrillic letter.
     EXPECT_EQ(std::string(foldLookAlikes("КТ315Б"_cp866).view()), "kt315" + std::string("б"_cp866));
-}
-
-struct HoldsCase {
-    std::string_view text;
-    std::string_view partNumber;
-    bool holds;
-};
-
-const HoldsCase HoldsCases[] = {
-    {"транзистор КТ315Б"_cp866, "KT315Б"_cp866, true},
-    {"КТ315Б"_cp866, "КТ315"_cp866, true},
-    {"КТ3150"_cp866, "КТ315"_cp866, false},
-    {"2КТ315"_cp866, "КТ315"_cp866, false},
-    {"NE555P", "ne555", true},
-    {"NE555, LM358", "lm358", true},
-    {"1N4148", "1n414", false},
-    {"1N4148", "", false},
-};
-
-TEST(LookAlike, HoldsAWholeTypeName) {
-    for (const HoldsCase& c : HoldsCases) {
-        const Text text = foldLookAlikes(c.text);
-        const Text partNumber = foldLookAlikes(c.partNumber);
-        EXPECT_EQ(holdsPartNumber(text.view(), partNumber.view()), c.holds) << c.text << " / " << c.partNumber;
-    }
 }
 
 }  // namespace

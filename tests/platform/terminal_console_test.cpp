@@ -439,6 +439,7 @@ TEST_F(TerminalConsoleTest, SignalsEndTheWaitAndRestore) {
         PtySession s;
         s.startFunction(runDriver);
         ASSERT_TRUE(s.waitForText("row 24"));
+        s.settle();  // waiting for input: a signal during a write ends the driver at once
         s.kill(c.signal);
         ASSERT_EQ(s.waitExit(), ExitStatus::exited(c.exitCode)) << strsignal(c.signal);
         EXPECT_FALSE(s.alternateScreen()) << strsignal(c.signal);

@@ -79,6 +79,30 @@ Prepare schematicWithSheet(std::string name, std::string sheetFile) {
     });
 }
 
+// Sheets that place one another: root places mid `mids` times, mid places leaf
+// `leaves` times, leaf holds `resistors` resistors of value.
+Prepare placedSheets(int mids, int leaves, int resistors, std::string value = "10k") {
+    return [=](const std::string& folder) {
+        auto placing = [](std::ostream& out, const std::string& file, int times) {
+            out << "(kicad_sch (uuid \"u\")\n";
+            for (int k = 0; k < times; ++k)
+                out << "(sheet (uuid \"s" << k << "\") (property \"Sheetfile\" \"" << file << "\"))\n";
+            out << ")\n";
+        };
+        std::ofstream leaf(folder + "/leaf.kicad_sch", std::ios::binary);
+        leaf << "(kicad_sch (uuid \"l\")\n";
+        for (int k = 1; k <= resistors; ++k)
+            leaf << "(symbol (lib_id \"Device:R\") (uuid \"r" << k << "\") (property \"Reference\" \"R" << k
+                 << "\") (property \"Value\" \"" << value << "\"))\n";
+        leaf << ")\n";
+        std::ofstream mid(folder + "/mid.kicad_sch", std::ios::binary);
+        placing(mid, "leaf.kicad_sch", leaves);
+        std::ofstream root(folder + "/board.kicad_sch", std::ios::binary);
+        placing(root, "mid.kicad_sch", mids);
+        ASSERT_TRUE(leaf.good() && mid.good() && root.good());
+    };
+}
+
 void repeat(std::ostream& out, std::string_view text, long times) {
     for (long k = 0; k < times; ++k) out << text;
 }
@@ -104,6 +128,7 @@ struct ResourceCase {
     int code;            // of a clean run
     std::string err;     // what standard error holds: the file named and why ("" for a success)
     std::string outHas;  // a part of standard output
+    rlim_t addressSpaceBytes = limits.addressSpaceBytes;
 };
 
 const std::string notRegular = ": не обычный файл, а канал, устройство или сокет";
@@ -234,6 +259,47 @@ const std::vector<ResourceCase>& resourceCases() {
          2,
          "sheet.kicad_sch" + notRegular,
          ""},
+        {"SchematicOfTenMillionPlacedSymbols",
+         {sampleDatabase("partbase.dat"), placedSheets(99, 100, 1000)},
+         {"bom", "board.kicad_sch"},
+         noInput,
+         2,
+         "leaf.kicad_sch:2: в схеме больше 100000 символов",
+         ""},
+        // A value of a mebibyte is copied or compared for each of its placements.
+        {"SchematicPlacingALongValueManyTimes",
+         {sampleDatabase("partbase.dat"), placedSheets(10, 10, 1, std::string(mebibyte, '1'))},
+         {"bom", "board.kicad_sch"},
+         noInput,
+         2,
+         "слишком много текста",
+         ""},
+        {"BillOfThirtyMillionLines",
+         {sampleDatabase("partbase.dat"),
+          written("bill.csv", [](std::ostream& o) { o << "Value\n", repeat(o, "1\n", 30'000'000); })},
+         {"bom", "bill.csv"},
+         noInput,
+         2,
+         "bill.csv:100001: в перечне больше 100000 строк",
+         ""},
+        {"BillOfARowOfSixtyMillionCells",
+         {sampleDatabase("partbase.dat"),
+          written("bill.csv", [](std::ostream& o) { o << "Value\n"
+                                                      << std::string(60 * mebibyte, ',') << "\n"; })},
+         {"bom", "bill.csv"},
+         noInput,
+         2,
+         "в перечне больше 1600000 ячеек",
+         ""},
+        // Out of memory on the way: told in Russian, nothing written, no core.
+        {"ImportWithTooLittleMemory",
+         {written("rows.csv", [](std::ostream& o) { o << "name\n", repeat(o, "a\n", 20'000'000); })},
+         {"import", "rows.csv", "new.dat"},
+         noInput,
+         2,
+         "partbase import: ошибка: не хватает памяти",
+         "",
+         24 * mebibyte},
     };
     return cases;
 }
@@ -251,7 +317,8 @@ TEST_P(HostileInput, IsRefusedCleanlyWithinTheLimits) {
     const ResourceCase& c = GetParam();
     ScratchFolder folder;
     for (const Prepare& prepare : c.files) prepare(folder.path());
-    const LimitedRun run = runLimited(PARTBASE_PLAIN_BINARY, c.args, folder.path(), c.input, limits);
+    const LimitedRun run = runLimited(PARTBASE_PLAIN_BINARY, c.args, folder.path(), c.input,
+                                      Limits{c.addressSpaceBytes, limits.wallClock});
     EXPECT_TRUE(run.exited && run.code == c.code) << run.summary();
     if (c.err.empty()) {
         EXPECT_EQ(run.err, "") << run.summary();
@@ -259,6 +326,10 @@ TEST_P(HostileInput, IsRefusedCleanlyWithinTheLimits) {
         EXPECT_NE(run.err.find(c.err), std::string::npos) << "expected on stderr: " << c.err << "\n" << run.summary();
     }
     EXPECT_NE(run.out.find(c.outHas), std::string::npos) << run.summary();
+    // A refused write command leaves no database behind.
+    if (c.code != 0) {
+        EXPECT_FALSE(std::filesystem::exists(folder.path() + "/new.dat")) << run.summary();
+    }
     std::cout << c.name << ": " << run.summary().substr(0, run.summary().find('\n')) << '\n';
 #endif
 }
