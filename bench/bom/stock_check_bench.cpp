@@ -1,9 +1,12 @@
 // Bills of 500 lines against a full table of 9999 records: the CSV read and the
-// stock check, as partbase bom does them (the table and the files aside).
+// stock check, as partbase bom does them (the table and the files aside), near
+// values and the boards each bill allows included; one bill and three together.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "bom/bom_csv.h"
 #include "bom/stock_check.h"
@@ -49,6 +52,25 @@ void billAgainstFullTable(benchmark::State& state) {
     const StockCheck check = checkStock(readBomCsv(bill, "bench.csv").lines, *table, 1);
     state.counters["lines"] = static_cast<double>(check.lines.size());
     state.counters["found"] = static_cast<double>(check.inStock + check.shortOfStock);
+    state.counters["near"] = static_cast<double>(std::count_if(
+        check.lines.begin(), check.lines.end(), [](const LineCheck& line) { return !line.nearValues.empty(); }));
+}
+
+void threeBillsAgainstFullTable(benchmark::State& state) {
+    const std::unique_ptr<PartTable> table = makeRandomParts(1987);
+    const std::string bills[] = {makeBill(2024, 500), makeBill(2025, 500), makeBill(2026, 500)};
+    long nearLines = 0;
+    for (auto _ : state) {
+        std::vector<BomReadResult> read;
+        std::vector<BillBoards> orders;
+        for (const std::string& bill : bills) read.push_back(readBomCsv(bill, "bench.csv"));
+        for (std::size_t k = 0; k < read.size(); ++k) orders.push_back({read[k].lines, static_cast<long>(k) + 1});
+        const StockCheck check = checkStock(orders, *table);
+        nearLines = std::count_if(check.lines.begin(), check.lines.end(),
+                                  [](const LineCheck& line) { return !line.nearValues.empty(); });
+        benchmark::DoNotOptimize(check.inStock);
+    }
+    state.counters["near"] = static_cast<double>(nearLines);
 }
 
 // Values of malformed UTF-8 as long as matching reads: each faulty character costs its
@@ -66,4 +88,5 @@ void faultyTextsAgainstFullTable(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(billAgainstFullTable)->Unit(benchmark::kMillisecond);
+BENCHMARK(threeBillsAgainstFullTable)->Unit(benchmark::kMillisecond);
 BENCHMARK(faultyTextsAgainstFullTable)->Unit(benchmark::kMillisecond);

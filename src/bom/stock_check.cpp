@@ -2,12 +2,14 @@
 #include "bom/stock_check.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 #include "bom/references.h"
 #include "db/database_file.h"
+#include "parts/e_series.h"
 #include "parts/latin_spelling.h"
 #include "parts/look_alike.h"
 #include "parts/part_facts.h"
@@ -215,43 +217,243 @@ std::vector<RecordDraw> lineMatches(const BomLine& line, PartKind kind, const St
 
 }  // namespace
 
-StockCheck checkStock(const std::vector<BomLine>& lines, const PartTable& table, long boards) {
+namespace {
+
+// Draws need on the records, exact matches first, then the fullest (among equals in
+// the order matched); what is still wanted after them.
+long drawOn(std::vector<RecordDraw>& draws, long need, std::vector<long>& left) {
+    std::stable_sort(draws.begin(), draws.end(), [&](const RecordDraw& a, const RecordDraw& b) {
+        if (a.near != b.near) return b.near;
+        return left[static_cast<std::size_t>(a.record)] > left[static_cast<std::size_t>(b.record)];
+    });
+    long wanted = need;
+    for (RecordDraw& draw : draws) {
+        long& stock = left[static_cast<std::size_t>(draw.record)];
+        draw.taken = std::min(stock, wanted);
+        stock -= draw.taken;
+        wanted -= draw.taken;
+    }
+    return wanted;
+}
+
+// The matched records of each line of one bill, and the quantity on a board.
+struct BillMatches {
+    std::vector<std::vector<RecordDraw>> records;
+    std::vector<long> quantities;
+};
+
+// Whether boards of the bill draw all they need from the stock the way the check
+// draws it.
+bool boardsFit(const BillMatches& bill, long boards, std::vector<long> left) {
+    for (std::size_t k = 0; k < bill.records.size(); ++k) {
+        std::vector<RecordDraw> draws = bill.records[k];
+        if (drawOn(draws, bill.quantities[k] * boards, left) > 0) return false;
+    }
+    return true;
+}
+
+// The most boards of the bill the whole stock allows: none with a line found
+// nowhere; otherwise the largest count that draws in full, looked for below what the
+// line's matched records hold together.
+long mostBoards(const BillMatches& bill, const std::vector<long>& stock) {
+    long bound = -1;
+    for (std::size_t k = 0; k < bill.records.size(); ++k) {
+        if (bill.records[k].empty()) return 0;
+        if (bill.quantities[k] == 0) continue;
+        long held = 0;
+        for (const RecordDraw& draw : bill.records[k]) held += stock[static_cast<std::size_t>(draw.record)];
+        const long lineBound = held / bill.quantities[k];
+        bound = bound < 0 ? lineBound : std::min(bound, lineBound);
+    }
+    if (bound < 0) return anyNumberOfBoards;
+    long fits = 0;  // boards known to fit
+    while (fits < bound) {
+        const long middle = fits + (bound - fits + 1) / 2;
+        if (boardsFit(bill, middle, stock))
+            fits = middle;
+        else
+            bound = middle - 1;
+    }
+    return fits;
+}
+
+// Records with a value read, by class and value, for the near values.
+std::vector<int> recordsByValue(const std::vector<RecordKey>& keys) {
+    std::vector<int> order;
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        const NominalValue& value = keys[k].value;
+        if (value.ok && value.value > 0 && std::isfinite(value.value)) order.push_back(static_cast<int>(k));
+    }
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const NominalValue& x = keys[static_cast<std::size_t>(a)].value;
+        const NominalValue& y = keys[static_cast<std::size_t>(b)].value;
+        return x.unitClass != y.unitClass ? x.unitClass < y.unitClass : x.value < y.value;
+    });
+    return order;
+}
+
+constexpr std::size_t maxNearValues = 3;
+
+// What near values a line may be shown: the records of its kind (for a line of no
+// kind, of the kind its unit implies) with parts left, not the line's own.
+struct NearFit {
+    const std::vector<RecordKey>& keys;
+    const std::vector<long>& stock;
+    PartKind kind;
+    std::uint8_t unitClass;
+    const LineCheck& line;
+
+    long left(int record) const { return stock[static_cast<std::size_t>(record)]; }
+    bool operator()(int record) const {
+        const KindBits kinds = keys[static_cast<std::size_t>(record)].kinds;
+        const bool kindFits = kind == PartKind::none ? kindsFitUnit(kinds, unitClass) : (kinds & kindBit(kind)) != 0;
+        return kindFits && left(record) > 0 &&
+               std::none_of(line.records.begin(), line.records.end(),
+                            [&](const RecordDraw& d) { return d.record == record; });
+    }
+};
+
+// The nearest other values of wanted's class among the records that fit, at most
+// three, one record each (the fullest of the value): the values next to it in the
+// E series first, then the nearest by ratio either side.
+std::vector<int> nearValues(const NominalValue& wanted, const std::vector<int>& byValue,
+                            const std::vector<RecordKey>& keys, const NearFit& fits) {
+    const auto valueOf = [&](int record) { return keys[static_cast<std::size_t>(record)].value; };
+    const auto lessThan = [&](int record, const NominalValue& v) {
+        const NominalValue x = valueOf(record);
+        return x.unitClass != v.unitClass ? x.unitClass < v.unitClass : x.value < v.value;
+    };
+    std::vector<int> chosen;
+    const auto taken = [&](const NominalValue& v) {
+        return sameValue(v, wanted) ||
+               std::any_of(chosen.begin(), chosen.end(), [&](int record) { return sameValue(valueOf(record), v); });
+    };
+    // The fullest fitting record of the run of equal values around position, and the
+    // run's ends.
+    const auto fullestOfRun = [&](std::ptrdiff_t position, std::ptrdiff_t& first, std::ptrdiff_t& last) {
+        const NominalValue v = valueOf(byValue[static_cast<std::size_t>(position)]);
+        first = last = position;
+        const auto size = static_cast<std::ptrdiff_t>(byValue.size());
+        while (first > 0 && sameValue(valueOf(byValue[static_cast<std::size_t>(first - 1)]), v)) --first;
+        while (last + 1 < size && sameValue(valueOf(byValue[static_cast<std::size_t>(last + 1)]), v)) ++last;
+        int best = -1;
+        for (std::ptrdiff_t k = first; k <= last; ++k) {
+            const int record = byValue[static_cast<std::size_t>(k)];
+            if (fits(record) && (best < 0 || fits.left(record) > fits.left(best))) best = record;
+        }
+        return best;
+    };
+
+    for (const double neighbour : seriesNeighbours(wanted.value)) {
+        if (chosen.size() == maxNearValues) return chosen;
+        const NominalValue v{true, wanted.unitClass, static_cast<float>(neighbour)};
+        const auto at = std::lower_bound(byValue.begin(), byValue.end(),
+                                         NominalValue{true, v.unitClass, v.value * (1 - 1e-4f)}, lessThan);
+        if (at == byValue.end() || valueOf(*at).unitClass != v.unitClass ||
+            std::fabs(valueOf(*at).value - v.value) > v.value * 1e-4f || taken(valueOf(*at))) {
+            continue;
+        }
+        std::ptrdiff_t first = 0;
+        std::ptrdiff_t last = 0;
+        const int best = fullestOfRun(at - byValue.begin(), first, last);
+        if (best >= 0) chosen.push_back(best);
+    }
+
+    // Two cursors walk out from the wanted value, each stopping at the next value
+    // that has a fitting record; the nearer of the two by ratio is taken.
+    const auto start = std::lower_bound(byValue.begin(), byValue.end(), wanted, lessThan) - byValue.begin();
+    std::ptrdiff_t down = start - 1;
+    std::ptrdiff_t up = start;
+    const auto size = static_cast<std::ptrdiff_t>(byValue.size());
+    const auto inClass = [&](std::ptrdiff_t k) {
+        return k >= 0 && k < size && valueOf(byValue[static_cast<std::size_t>(k)]).unitClass == wanted.unitClass;
+    };
+    const auto nextOffer = [&](std::ptrdiff_t& cursor, int step, int& record) {
+        while (inClass(cursor)) {
+            std::ptrdiff_t first = 0;
+            std::ptrdiff_t last = 0;
+            record = fullestOfRun(cursor, first, last);
+            cursor = step < 0 ? first : last;
+            if (record >= 0 && !taken(valueOf(record))) return;
+            cursor += step;
+        }
+        record = -1;
+    };
+    int below = -1;
+    int above = -1;
+    nextOffer(down, -1, below);
+    nextOffer(up, 1, above);
+    while (chosen.size() < maxNearValues && (below >= 0 || above >= 0)) {
+        const double w = wanted.value;
+        const bool takeBelow = above < 0 || (below >= 0 && w * w < static_cast<double>(valueOf(above).value) *
+                                                                       static_cast<double>(valueOf(below).value));
+        if (takeBelow) {
+            if (!taken(valueOf(below))) chosen.push_back(below);
+            down -= 1;
+            nextOffer(down, -1, below);
+        } else {
+            if (!taken(valueOf(above))) chosen.push_back(above);
+            up += 1;
+            nextOffer(up, 1, above);
+        }
+    }
+    return chosen;
+}
+
+}  // namespace
+
+StockCheck checkStock(std::span<const BillBoards> bills, const PartTable& table) {
     const StockIndex index = stockIndex(table);
-    std::vector<long> left(index.keys.size());
-    for (int k = 0; k < table.count(); ++k) left[static_cast<std::size_t>(k)] = table.at(k).quantity();
+    const std::vector<RecordKey>& keys = index.keys;
+    std::vector<long> stock(keys.size());
+    for (int k = 0; k < table.count(); ++k) stock[static_cast<std::size_t>(k)] = table.at(k).quantity();
 
     StockCheck check;
-    check.lines.reserve(lines.size());
-    for (const BomLine& line : lines) {
-        LineCheck& result = check.lines.emplace_back();
-        result.kind = lineKind(line);
-        result.need = line.quantity * boards;
-        result.records = lineMatches(line, result.kind, index);
-        // Exact matches first, then the fullest.
-        std::stable_sort(result.records.begin(), result.records.end(), [&](const RecordDraw& a, const RecordDraw& b) {
-            if (a.near != b.near) return b.near;
-            return left[static_cast<std::size_t>(a.record)] > left[static_cast<std::size_t>(b.record)];
-        });
-        long wanted = result.need;
-        for (RecordDraw& draw : result.records) {
-            long& stock = left[static_cast<std::size_t>(draw.record)];
-            draw.taken = std::min(stock, wanted);
-            stock -= draw.taken;
-            wanted -= draw.taken;
+    check.left = stock;
+    std::vector<BillMatches> matches(bills.size());
+    for (std::size_t b = 0; b < bills.size(); ++b) {
+        for (const BomLine& line : bills[b].lines) {
+            LineCheck& result = check.lines.emplace_back();
+            result.bill = static_cast<int>(b);
+            result.kind = lineKind(line);
+            result.need = line.quantity * bills[b].boards;
+            result.records = lineMatches(line, result.kind, index);
+            matches[b].records.push_back(result.records);
+            result.shortfall = drawOn(result.records, result.need, check.left);
+            matches[b].quantities.push_back(line.quantity);
+            if (result.records.empty()) {
+                result.status = LineStatus::notFound;
+                ++check.notFound;
+            } else if (result.shortfall > 0) {
+                result.status = LineStatus::shortOfStock;
+                ++check.shortOfStock;
+            } else {
+                result.status = LineStatus::inStock;
+                ++check.inStock;
+            }
         }
-        result.shortfall = wanted;
-        if (result.records.empty()) {
-            result.status = LineStatus::notFound;
-            ++check.notFound;
-        } else if (wanted > 0) {
-            result.status = LineStatus::shortOfStock;
-            ++check.shortOfStock;
-        } else {
-            result.status = LineStatus::inStock;
-            ++check.inStock;
+    }
+    for (const BillMatches& bill : matches) check.boardsPossible.push_back(mostBoards(bill, stock));
+
+    std::vector<int> byValue;
+    std::size_t position = 0;
+    for (const BillBoards& bill : bills) {
+        for (const BomLine& line : bill.lines) {
+            LineCheck& result = check.lines[position++];
+            if (result.status == LineStatus::inStock) continue;
+            const NominalValue wanted = readPartValue(partText(line.value), result.kind);
+            if (!wanted.ok || !(wanted.value > 0) || !std::isfinite(wanted.value)) continue;
+            if (byValue.empty()) byValue = recordsByValue(keys);
+            result.nearValues =
+                nearValues(wanted, byValue, keys, NearFit{keys, check.left, result.kind, wanted.unitClass, result});
         }
     }
     return check;
+}
+
+StockCheck checkStock(const std::vector<BomLine>& lines, const PartTable& table, long boards) {
+    const BillBoards bill{lines, boards};
+    return checkStock(std::span<const BillBoards>(&bill, 1), table);
 }
 
 void markMatchedRecords(const StockCheck& check, PartTable& table) {

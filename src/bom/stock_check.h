@@ -9,10 +9,13 @@
 // among the line's kind and records of no known kind («таймер NE555»); a value by
 // its quantity. Lines draw on the stock in file order, each first from its exact
 // matches, then from the matched record with the most left, so two lines that share
-// a record do not both count its parts.
+// a record do not both count its parts. Several bills are checked as one: their
+// lines draw on the one stock bill after bill, so two boards that each fit alone but
+// not together come out short.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "bom/bom_line.h"
@@ -32,15 +35,26 @@ struct RecordDraw {
 enum class LineStatus { inStock, shortOfStock, notFound };
 
 struct LineCheck {
+    int bill = 0;  // which of the bills checked the line is of
     PartKind kind = PartKind::none;
     long need = 0;
     long shortfall = 0;
     LineStatus status = LineStatus::notFound;
     std::vector<RecordDraw> records;  // every matched record, the one drawn on first first
+    // For a line short or not found: records of the nearest other values of its kind
+    // with parts left, at most three values, one record each (the fullest): E-series
+    // neighbours first, then the nearest by ratio. Never drawn on, marked or taken.
+    std::vector<int> nearValues;
 };
 
+// Boards of a bill that needs no parts at all: any number.
+constexpr long anyNumberOfBoards = -1;
+
 struct StockCheck {
-    std::vector<LineCheck> lines;  // one for each line of the bill, in its order
+    std::vector<LineCheck> lines;  // one for each line of each bill, bill after bill, in their order
+    // For each bill, how many of its boards the stock allows, the bill alone.
+    std::vector<long> boardsPossible;
+    std::vector<long> left;  // what each record holds after the need of every line
     int inStock = 0;
     int shortOfStock = 0;
     int notFound = 0;
@@ -48,6 +62,12 @@ struct StockCheck {
     bool allInStock() const { return shortOfStock == 0 && notFound == 0; }
 };
 
+struct BillBoards {
+    std::span<const BomLine> lines;
+    long boards = 1;
+};
+
+StockCheck checkStock(std::span<const BillBoards> bills, const PartTable& table);
 StockCheck checkStock(const std::vector<BomLine>& lines, const PartTable& table, long boards);
 
 // Marks exactly the records some line matched and clears every other mark.

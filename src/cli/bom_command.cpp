@@ -1,7 +1,8 @@
-// The bom subcommand: read the bill and the database, check the stock, show the
+// The bom subcommand: read the bills and the database, check the stock, show the
 // table and the summary, write the shopping list, then mark or take and save. Every
 // input is read and checked before anything is written; the database is written
-// only under its lock, as a whole new file.
+// only under its lock, as a whole new file. Several bills are checked as one, each
+// with its own number of boards.
 #include "cli/bom_command.h"
 
 #include <algorithm>
@@ -20,6 +21,8 @@
 #include "exchange/part_names.h"
 #include "journal/journal_file.h"
 #include "text/padded.h"
+#include "text/plural.h"
+#include "text/trimmed.h"
 #include "text/utf8_text.h"
 
 namespace {
@@ -30,7 +33,7 @@ constexpr std::size_t maxReferencesWidth = 30;
 constexpr std::size_t maxValueWidth = 20;
 
 struct BomOptions {
-    std::string bomFile;
+    std::vector<std::string> bills;  // BILL[:N] as given
     std::string database = databaseFileName;
     long boards = 1;
     std::string csvFile;
@@ -38,6 +41,13 @@ struct BomOptions {
     bool take = false;
     bool near = false;
     bool again = false;
+};
+
+// One bill of the command line: its file and its number of boards.
+struct Bill {
+    std::string file;
+    long boards = 1;
+    BomReadResult read;
 };
 
 // A cell of the bill on one row of the table: line breaks and tabs as one blank,
@@ -68,91 +78,148 @@ Colour statusColour(LineStatus status) {
     return Colour::red;
 }
 
+// The bill as the table and the messages name it.
+std::string billName(const Bill& bill) { return placeOf(bill.file, 0); }
+
+// What a record holds after the need, as the table and the near values show it.
+std::string leftOf(const StockCheck& check, int record) {
+    return std::to_string(check.left[static_cast<std::size_t>(record)]);
+}
+
+// The nearest values in stock, on a line of their own under a line short or not
+// found: each with its box and what it holds after the need.
+std::string nearValuesText(const LineCheck& line, const StockCheck& check, const PartTable& table) {
+    std::string text = "рядом:";
+    std::string_view separator = " ";
+    for (const int k : line.nearValues) {
+        const PartRecord& record = table.at(k);
+        const std::string box = cp866ToUtf8(trimmed(record.box.view()));
+        text += std::string(separator) + cp866ToUtf8(trimmed(record.nominal.view())) + " (" +
+                (box.empty() ? "" : box + ", ") + leftOf(check, k) + " шт.)";
+        separator = ", ";
+    }
+    return text;
+}
+
 // One row per matched record (the first beside the line's own columns), a line with
-// none in a row of its own.
-void writeTable(const std::vector<BomLine>& lines, const StockCheck& check, const PartTable& table, CliIo& io) {
+// none in a row of its own, the near values under it; a heading for each bill where
+// there are several.
+void writeTable(const std::vector<Bill>& bills, const StockCheck& check, const PartTable& table, CliIo& io) {
     std::size_t referencesWidth = utf8Length("Обозначения");
     std::size_t valueWidth = utf8Length("Номинал");
     std::size_t boxWidth = utf8Length("Ящик");
     // Needs and shortfalls run to 14 digits (quantity times boards).
     std::size_t needWidth = utf8Length("Нужно");
     std::size_t shortfallWidth = utf8Length("Не хватает");
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-        needWidth = std::max(needWidth, std::to_string(check.lines[k].need).size());
-        shortfallWidth = std::max(shortfallWidth, std::to_string(check.lines[k].shortfall).size());
-        referencesWidth =
-            std::max(referencesWidth, utf8Length(cutUtf8(oneLine(lines[k].references), maxReferencesWidth)));
-        valueWidth = std::max(valueWidth, utf8Length(cutUtf8(lineValue(lines[k]), maxValueWidth)));
-        for (const RecordDraw& draw : check.lines[k].records) {
-            boxWidth = std::max(boxWidth, utf8Length(cp866ToUtf8(table.at(draw.record).box.view())));
+    std::size_t index = 0;
+    for (const Bill& bill : bills) {
+        for (const BomLine& line : bill.read.lines) {
+            const LineCheck& checked = check.lines[index++];
+            needWidth = std::max(needWidth, std::to_string(checked.need).size());
+            shortfallWidth = std::max(shortfallWidth, std::to_string(checked.shortfall).size());
+            referencesWidth =
+                std::max(referencesWidth, utf8Length(cutUtf8(oneLine(line.references), maxReferencesWidth)));
+            valueWidth = std::max(valueWidth, utf8Length(cutUtf8(lineValue(line), maxValueWidth)));
+            for (const RecordDraw& draw : checked.records) {
+                boxWidth = std::max(boxWidth, utf8Length(cp866ToUtf8(table.at(draw.record).box.view())));
+            }
         }
     }
     const auto row = [&](std::string references, std::string value, std::string need, std::string shortfall,
-                         std::string box, std::string quantity, std::string record) {
+                         std::string box, std::string quantity, std::string left, std::string record) {
         std::string text = padded(std::move(references), referencesWidth) + "  " +
                            padded(std::move(value), valueWidth) + "  " + padded(std::move(need), needWidth, true) +
                            "  " + padded(std::move(shortfall), shortfallWidth, true) + "  " +
                            padded(std::move(box), boxWidth) + "  " + padded(std::move(quantity), 5, true) + "  " +
-                           std::move(record);
+                           padded(std::move(left), utf8Length("Останется"), true) + "  " + std::move(record);
         text.erase(text.find_last_not_of(' ') + 1);
         return text;
     };
-    io.out << painted(row("Обозначения", "Номинал", "Нужно", "Не хватает", "Ящик", "Есть", "Запись"), Colour::bold,
-                      io.outColour)
+    const bool on = io.outColour;
+    io.out << painted(row("Обозначения", "Номинал", "Нужно", "Не хватает", "Ящик", "Есть", "Останется", "Запись"),
+                      Colour::bold, on)
            << '\n';
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-        const LineCheck& line = check.lines[k];
-        const bool on = io.outColour;
-        const Colour colour = statusColour(line.status);
-        std::string references = cutUtf8(oneLine(lines[k].references), maxReferencesWidth);
-        std::string value = cutUtf8(lineValue(lines[k]), maxValueWidth);
-        std::string need = std::to_string(line.need);
-        std::string shortfall = line.shortfall > 0 ? std::to_string(line.shortfall) : "-";
-        if (line.records.empty()) {
-            io.out << painted(row(references, value, need, shortfall, "", "", "не найдено"), colour, on) << '\n';
-            continue;
-        }
-        for (const RecordDraw& draw : line.records) {
-            const PartRecord& record = table.at(draw.record);
-            const std::string how = draw.near ? " (по сходству)" : draw.otherKind ? " (другого вида)" : "";
-            io.out << painted(row(references, value, need, shortfall, cp866ToUtf8(record.box.view()),
-                                  std::to_string(record.quantity()), partFullName(record) + how),
-                              colour, on)
+    index = 0;
+    for (const Bill& bill : bills) {
+        if (bills.size() > 1) {
+            io.out << painted("Перечень " + billName(bill) + ", плат: " + std::to_string(bill.boards), Colour::bold, on)
                    << '\n';
-            references = value = need = shortfall = "";
+        }
+        for (const BomLine& billLine : bill.read.lines) {
+            const LineCheck& line = check.lines[index++];
+            const Colour colour = statusColour(line.status);
+            std::string references = cutUtf8(oneLine(billLine.references), maxReferencesWidth);
+            std::string value = cutUtf8(lineValue(billLine), maxValueWidth);
+            std::string need = std::to_string(line.need);
+            std::string shortfall = line.shortfall > 0 ? std::to_string(line.shortfall) : "-";
+            if (line.records.empty()) {
+                io.out << painted(row(references, value, need, shortfall, "", "", "", "не найдено"), colour, on)
+                       << '\n';
+            }
+            for (const RecordDraw& draw : line.records) {
+                const PartRecord& record = table.at(draw.record);
+                const std::string how = draw.near ? " (по сходству)" : draw.otherKind ? " (другого вида)" : "";
+                io.out << painted(row(references, value, need, shortfall, cp866ToUtf8(record.box.view()),
+                                      std::to_string(record.quantity()), leftOf(check, draw.record),
+                                      partFullName(record) + how),
+                                  colour, on)
+                       << '\n';
+                references = value = need = shortfall = "";
+            }
+            if (!line.nearValues.empty()) {
+                io.out << std::string(referencesWidth + 2, ' ') << nearValuesText(line, check, table) << '\n';
+            }
         }
     }
 }
 
-std::string summary(const StockCheck& check, long boards) {
-    std::string text = "Строк: " + std::to_string(check.lines.size());
-    // "плат: N" suits every number, unlike "на N плат(ы)".
-    if (boards != 1) text += ", плат: " + std::to_string(boards);
-    return text + ". Есть всё: " + std::to_string(check.inStock) +
-           ", не хватает: " + std::to_string(check.shortOfStock) + ", не найдено: " + std::to_string(check.notFound) +
-           ".";
+constexpr NounForms boardsBuilt{"плату", "платы", "плат"};
+
+std::string boardsPossibleText(long boards) {
+    return "можно собрать: " + (boards == anyNumberOfBoards ? "сколько угодно плат" : countOf(boards, boardsBuilt));
 }
 
-// The lines to buy for, with the amount. The bill's cells are formula-escaped as the
-// lossless export writes them: the list is made to be opened in a spreadsheet, and the
-// bill may come from anywhere.
-std::string shoppingList(const std::vector<BomLine>& lines, const StockCheck& check) {
+// The counts of the lines, then in one sentence whether everything can be built and
+// how many boards of each bill the stock allows, each bill alone.
+std::string summary(const std::vector<Bill>& bills, const StockCheck& check) {
+    std::string text = bills.size() > 1 ? "Перечней: " + std::to_string(bills.size()) + ", строк: " : "Строк: ";
+    text += std::to_string(check.lines.size());
+    // "плат: N" suits every number, unlike "на N плат(ы)".
+    if (bills.size() == 1 && bills.front().boards != 1) text += ", плат: " + std::to_string(bills.front().boards);
+    text += ". Есть всё: " + std::to_string(check.inStock) + ", не хватает: " + std::to_string(check.shortOfStock) +
+            ", не найдено: " + std::to_string(check.notFound) + ". ";
+    text += check.allInStock() ? "Собрать можно всё" : "Собрать всё нельзя";
+    if (bills.size() == 1) return text + "; " + boardsPossibleText(check.boardsPossible.front()) + ".";
+    for (std::size_t b = 0; b < bills.size(); ++b) {
+        text += "; " + billName(bills[b]) + " (плат: " + std::to_string(bills[b].boards) + ") — отдельно " +
+                boardsPossibleText(check.boardsPossible[b]);
+    }
+    return text + ".";
+}
+
+// The lines to buy for, with the amount, and which bill each is of where there are
+// several. The bill's cells are formula-escaped as the lossless export writes them:
+// the list is made to be opened in a spreadsheet, and the bill may come from anywhere.
+std::string shoppingList(const std::vector<Bill>& bills, const StockCheck& check) {
     std::string csv;
-    const std::string_view heading[] = {"Обозначения", "Номинал", "Тип", "Корпус", "Нужно", "Купить", "Состояние"};
+    std::vector<std::string_view> heading = {"Обозначения", "Номинал", "Тип", "Корпус", "Нужно", "Купить", "Состояние"};
+    if (bills.size() > 1) heading.push_back("Перечень");
     appendCsvRow(csv, heading, ',');
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-        const LineCheck& line = check.lines[k];
-        if (line.status == LineStatus::inStock) continue;
-        const std::string need = std::to_string(line.need);
-        const std::string buy = std::to_string(line.shortfall);
-        const std::string fields[] = {formulaEscaped(lines[k].references),
-                                      formulaEscaped(lines[k].value),
-                                      formulaEscaped(lines[k].partNumber),
-                                      formulaEscaped(lines[k].footprint),
-                                      need,
-                                      buy,
-                                      line.status == LineStatus::notFound ? "не найдено" : "не хватает"};
-        appendCsvRow(csv, fields, ',');
+    std::size_t index = 0;
+    for (const Bill& bill : bills) {
+        for (const BomLine& billLine : bill.read.lines) {
+            const LineCheck& line = check.lines[index++];
+            if (line.status == LineStatus::inStock) continue;
+            std::vector<std::string> fields = {formulaEscaped(billLine.references),
+                                               formulaEscaped(billLine.value),
+                                               formulaEscaped(billLine.partNumber),
+                                               formulaEscaped(billLine.footprint),
+                                               std::to_string(line.need),
+                                               std::to_string(line.shortfall),
+                                               line.status == LineStatus::notFound ? "не найдено" : "не хватает"};
+            if (bills.size() > 1) fields.push_back(formulaEscaped(bill.file));
+            appendCsvRow(csv, fields, ',');
+        }
     }
     return csv;
 }
@@ -177,12 +244,15 @@ std::size_t recordsMatched(const StockCheck& check) {
 
 std::unique_ptr<CLI::App> bomOptions(BomOptions& options) {
     auto app = makeOptions(name,
-                           "Проверяет перечень элементов платы по запасам: что есть, в каком ящике, что купить.\n"
+                           "Проверяет перечни элементов плат по запасам: что есть, в каком ящике, что купить.\n"
                            "Перечень: CSV (KiCad, JLCPCB, EasyEDA, свой) или схема KiCad .kicad_sch; - читает\n"
-                           "стандартный ввод. Код выхода: 0 всё есть, 1 чего-то нет, 2 ошибка.");
-    app->add_option("BOM_FILE", options.bomFile, "перечень элементов")->required()->option_text("ПЕРЕЧЕНЬ");
-    app->add_option("DATABASE", options.database, "файл базы (по умолчанию partbase.dat)")->option_text("БАЗА");
-    app->add_option("--boards", options.boards, "число плат (по умолчанию 1)")
+                           "стандартный ввод; :N после имени — число плат по нему. Несколько перечней\n"
+                           "проверяются вместе. Код выхода: 0 всё есть, 1 чего-то нет, 2 ошибка.");
+    app->add_option("BILL", options.bills, "перечни элементов; из двух без --db и :N второй — файл базы")
+        ->required()
+        ->option_text("ПЕРЕЧЕНЬ[:N]");
+    app->add_option("--db", options.database, "файл базы (по умолчанию partbase.dat)")->option_text("БАЗА");
+    app->add_option("--boards", options.boards, "число плат перечня без :N (по умолчанию 1)")
         ->transform(decimalRange(1, maxBoards))
         ->option_text("N");
     app->add_option("--csv", options.csvFile, "записать список покупок в CSV (- : стандартный вывод)")
@@ -194,36 +264,106 @@ std::unique_ptr<CLI::App> bomOptions(BomOptions& options) {
     return app;
 }
 
-// The bill from its file or from standard input; nothing after reporting that
-// standard input could not be read.
-std::optional<BomReadResult> readBom(const std::string& file, CliIo& io) {
-    if (file != "-") return readBomFile(file);
-    std::string text;
-    if (!readInput(file, text, name, io)) return std::nullopt;
-    return readBomText(text, file);
+// Whether text ends in ":N": a colon with only digits after it.
+bool endsInCount(std::string_view text) {
+    const std::size_t colon = text.rfind(':');
+    return colon != std::string_view::npos && colon > 0 && colon + 1 < text.size() &&
+           text.find_first_not_of("0123456789", colon + 1) == std::string_view::npos;
 }
 
-// What makes two takes the same: the bill's lines and the number of boards.
-std::string billDigest(const std::vector<BomLine>& lines, long boards) {
-    std::string content = "boards " + std::to_string(boards) + '\n';
-    for (const BomLine& line : lines) {
-        for (const std::string* cell : {&line.references, &line.value, &line.partNumber, &line.footprint}) {
-            content += *cell;
-            content += '\x1f';
+// The bill of an argument BILL[:N]: N boards after the last colon, where only digits
+// follow it (a file whose own name ends so is given with its count, name:3:1),
+// otherwise the boards of --boards. Nothing after a count out of range was reported.
+std::optional<Bill> billOfArgument(const std::string& argument, long boards, CliIo& io) {
+    if (!endsInCount(argument)) return Bill{argument, boards, {}};
+    const std::size_t colon = argument.rfind(':');
+    std::string count = argument.substr(colon + 1);
+    const std::string refusal = decimalRange(1, maxBoards)(count);
+    if (!refusal.empty()) {
+        reportProblem(io, name, "недопустимое число плат в " + inQuotes(argument) + ": " + refusal);
+        return std::nullopt;
+    }
+    return Bill{argument.substr(0, colon), std::stol(count), {}};
+}
+
+// Of exactly two arguments without --db, the second is the database, as before
+// several bills were taken, unless it carries a count; two bills are given with
+// --db or a count.
+bool secondIsDatabase(const std::vector<std::string>& arguments, bool databaseGiven) {
+    return !databaseGiven && arguments.size() == 2 && arguments[1] != "-" && !endsInCount(arguments[1]);
+}
+
+// The bill from its file or from standard input; false after reporting why it
+// could not be read.
+bool readBill(Bill& bill, CliIo& io) {
+    if (bill.file != "-") {
+        bill.read = readBomFile(bill.file);
+    } else {
+        std::string text;
+        if (!readInput(bill.file, text, name, io)) return false;
+        bill.read = readBomText(text, bill.file);
+    }
+    const BomReadResult& bom = bill.read;
+    for (const BomWarning& warning : bom.warnings)
+        io.err << "partbase bom: предупреждение: " << placeOf(warning.file, warning.line) << ": " << warning.text
+               << '\n';
+    if (bom.ok) return true;
+    std::string message = placeOf(bom.errorFile, bom.errorLine) + ": " + bom.error;
+    if (bom.systemError != 0) message += ": " + systemErrorText(bom.systemError);
+    reportProblem(io, name, message);
+    return false;
+}
+
+// The bills of the command line, each read; nothing after a problem was reported.
+std::optional<std::vector<Bill>> readBills(const std::vector<std::string>& arguments, long boards, CliIo& io) {
+    std::vector<Bill> bills;
+    for (const std::string& argument : arguments) {
+        std::optional<Bill> bill = billOfArgument(argument, boards, io);
+        if (!bill) return std::nullopt;
+        bills.push_back(std::move(*bill));
+    }
+    if (std::count_if(bills.begin(), bills.end(), [](const Bill& bill) { return bill.file == "-"; }) > 1) {
+        reportProblem(io, name, "стандартный ввод (-) можно дать только одному перечню");
+        return std::nullopt;
+    }
+    for (Bill& bill : bills) {
+        if (!readBill(bill, io)) return std::nullopt;
+    }
+    return bills;
+}
+
+// What makes two takes the same: the bills' lines and their numbers of boards.
+std::string billDigest(const std::vector<Bill>& bills) {
+    std::string content;
+    for (const Bill& bill : bills) {
+        content += "boards " + std::to_string(bill.boards) + '\n';
+        for (const BomLine& line : bill.read.lines) {
+            for (const std::string* cell : {&line.references, &line.value, &line.partNumber, &line.footprint}) {
+                content += *cell;
+                content += '\x1f';
+            }
+            content += std::to_string(line.quantity) + '\n';
         }
-        content += std::to_string(line.quantity) + '\n';
     }
     return fileDigest(content.data(), content.size());
 }
 
-std::string billReferences(const std::vector<BomLine>& lines) {
+std::string billReferences(const std::vector<Bill>& bills) {
     std::string references;
-    for (const BomLine& line : lines) {
-        if (line.references.empty()) continue;
-        if (!references.empty()) references += ", ";
-        references += oneLine(line.references);
+    for (const Bill& bill : bills) {
+        for (const BomLine& line : bill.read.lines) {
+            if (line.references.empty()) continue;
+            if (!references.empty()) references += ", ";
+            references += oneLine(line.references);
+        }
     }
     return references;
+}
+
+std::string billFiles(const std::vector<Bill>& bills) {
+    std::string files;
+    for (const Bill& bill : bills) files += (files.empty() ? "" : ", ") + bill.file;
+    return files;
 }
 
 // The operation that took this bill from this database before and was not taken
@@ -244,21 +384,22 @@ int runBom(const std::vector<std::string>& args, CliIo& io) {
     BomOptions options;
     const auto app = bomOptions(options);
     if (const std::optional<int> code = parseOptions(*app, args, io)) return *code;
-
-    const std::optional<BomReadResult> read = readBom(options.bomFile, io);
-    if (!read) return cliExit::badUsage;
-    const BomReadResult& bom = *read;
-    for (const BomWarning& warning : bom.warnings)
-        io.err << "partbase bom: предупреждение: " << placeOf(warning.file, warning.line) << ": " << warning.text
-               << '\n';
-    if (!bom.ok) {
-        std::string message = placeOf(bom.errorFile, bom.errorLine) + ": " + bom.error;
-        if (bom.systemError != 0) message += ": " + systemErrorText(bom.systemError);
-        reportProblem(io, name, message);
-        return cliExit::badUsage;
+    if (secondIsDatabase(options.bills, app->count("--db") > 0)) {
+        options.database = options.bills.back();
+        options.bills.pop_back();
+        // A bill there is refused, also where the command only reads: it was meant
+        // as a second bill, or it was about to be written over.
+        if (refusedForWriting(options.database, nullptr, name, io)) return cliExit::badUsage;
     }
+
+    const std::optional<std::vector<Bill>> read = readBills(options.bills, options.boards, io);
+    if (!read) return cliExit::badUsage;
+    const std::vector<Bill>& bills = *read;
     std::vector<CommandInput> inputs;
-    for (const std::string& file : bom.files) inputs.push_back({file, inputs.empty() ? "сам перечень" : "лист схемы"});
+    for (const Bill& bill : bills) {
+        for (std::size_t k = 0; k < bill.read.files.size(); ++k)
+            inputs.push_back({bill.read.files[k], k == 0 ? "сам перечень" : "лист схемы"});
+    }
     inputs.push_back({options.database, "сама база"});
     if (!outputSparesInputs(options.csvFile, inputs, name, io)) return cliExit::badUsage;
 
@@ -267,12 +408,14 @@ int runBom(const std::vector<std::string>& args, CliIo& io) {
     if (!opened) return cliExit::badUsage;
     PartTable& table = *opened->table;
 
-    const StockCheck check = checkStock(bom.lines, table, options.boards);
+    std::vector<BillBoards> orders;
+    for (const Bill& bill : bills) orders.push_back({bill.read.lines, bill.boards});
+    const StockCheck check = checkStock(orders, table);
     const bool listToOutput = options.csvFile == "-";
-    if (!listToOutput) writeTable(bom.lines, check, table, io);
-    (listToOutput ? io.err : io.out) << summary(check, options.boards) << '\n';
+    if (!listToOutput) writeTable(bills, check, table, io);
+    (listToOutput ? io.err : io.out) << summary(bills, check) << '\n';
 
-    if (!options.csvFile.empty() && !writeOutput(options.csvFile, shoppingList(bom.lines, check), name, io)) {
+    if (!options.csvFile.empty() && !writeOutput(options.csvFile, shoppingList(bills, check), name, io)) {
         return cliExit::badUsage;
     }
     // Marks and takes act on what the table showed: not where it did not get out.
@@ -291,10 +434,10 @@ int runBom(const std::vector<std::string>& args, CliIo& io) {
                << ": часть найдена только по сходству; проверьте эти записи и добавьте --near\n";
         return cliExit::negative;
     }
-    JournalSource source{.name = options.take ? "bom --take" : "bom --mark", .file = options.bomFile};
+    JournalSource source{.name = options.take ? "bom --take" : "bom --mark", .file = billFiles(bills)};
     if (options.take) {
-        source.bill = billDigest(bom.lines, options.boards);
-        source.references = billReferences(bom.lines);
+        source.bill = billDigest(bills);
+        source.references = billReferences(bills);
         if (const std::optional<Operation> taken = earlierTake(options.database, source.bill);
             taken && !options.again) {
             io.err << "partbase bom: " << databaseUnchanged(options.database)

@@ -76,13 +76,6 @@ std::string notAWritableDatabase(const std::string& path, const PartTable* table
     return {};
 }
 
-bool refusedForWriting(const std::string& path, const PartTable* table, std::string_view command, CliIo& io) {
-    const std::string why = notAWritableDatabase(path, table);
-    if (why.empty()) return false;
-    reportProblem(io, command, databaseUnchanged(path) + ": " + why);
-    return true;
-}
-
 // Whether a missing or empty file stands for a table of no records, and whether it existed.
 bool noRecordsYet(CommandDatabase& database) {
     struct stat st {};
@@ -136,6 +129,13 @@ std::string fileToRead(const std::string& path, std::string_view command, CliIo&
 }
 
 }  // namespace
+
+bool refusedForWriting(const std::string& path, const PartTable* table, std::string_view command, CliIo& io) {
+    const std::string why = notAWritableDatabase(path, table);
+    if (why.empty()) return false;
+    reportProblem(io, command, databaseUnchanged(path) + ": " + why);
+    return true;
+}
 
 std::optional<CommandDatabase> openCommandDatabase(const std::string& path, DatabaseUse use, std::string_view command,
                                                    CliIo& io) {

@@ -42,6 +42,11 @@ std::optional<CommandDatabase> openCommandDatabase(const std::string& path, Data
 bool saveCommandDatabase(const CommandDatabase& database, std::string_view command, CliIo& io,
                          JournalSource source = {});
 
+// Whether a command must not write over path, said on io.err: its name says it is a
+// bill, a sheet or a spreadsheet, or a record of table (nothing before it is loaded)
+// holds a text longer than its field, which the table program never writes.
+bool refusedForWriting(const std::string& path, const PartTable* table, std::string_view command, CliIo& io);
+
 // "база «PATH» не изменена", the words of every refusal to write.
 std::string databaseUnchanged(const std::string& path);
 

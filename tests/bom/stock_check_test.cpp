@@ -15,6 +15,7 @@
 #include "support/bom_fixtures.h"
 #include "support/builder_inventory.h"
 #include "support/inventory_fixture.h"
+#include "text/cp866_literal.h"
 
 namespace {
 
@@ -323,6 +324,125 @@ TEST(StockCheck, LinesSharingRecordsTakeEachPartOnce) {
     // Taking more than is left of the two is short by the difference.
     const StockCheck again = checkStock(readBomCsv("Value,Qty\n10k,6\n", "bom.csv").lines, table, 1);
     EXPECT_EQ(again.lines[0].shortfall, 1);
+}
+
+std::vector<int> drawnRecords(const LineCheck& line) {
+    std::vector<int> records;
+    for (const RecordDraw& draw : line.records) records.push_back(draw.record);
+    return records;
+}
+
+// Two boards that each fit the stock alone: together the second draws on what the
+// first left and is short; what each record holds after both is what is left.
+TEST(StockCheck, BillsCheckedTogetherSumTheirNeeds) {
+    PartTable table;
+    fillInventory(table);
+    const BomReadResult first = readBomCsv("Reference,Value,Qty\n\"R1,R2\",4k7,2\nC1,100n,1\n", "first.csv");
+    const BomReadResult second = readBomCsv("Reference,Value,Qty\n\"R7,R8\",4k7,2\n", "second.csv");
+    ASSERT_TRUE(first.ok && second.ok);
+    for (const BomReadResult* alone : {&first, &second}) EXPECT_TRUE(checkStock(alone->lines, table, 1).allInStock());
+
+    const BillBoards bills[] = {{first.lines, 1}, {second.lines, 1}};
+    const StockCheck together = checkStock(bills, table);
+    ASSERT_EQ(together.lines.size(), 3u);
+    EXPECT_EQ(together.lines[0].bill, 0);
+    EXPECT_EQ(together.lines[2].bill, 1);
+    EXPECT_EQ(together.lines[0].status, in);
+    EXPECT_EQ(together.lines[2].status, shortOf);
+    EXPECT_EQ(together.lines[2].shortfall, 1);
+    EXPECT_EQ(drawnRecords(together.lines[2]), std::vector<int>{slot::r4k7});
+    EXPECT_FALSE(together.allInStock());
+    EXPECT_EQ(together.boardsPossible, (std::vector<long>{1, 1}));
+    EXPECT_EQ(together.left[slot::r4k7], 0);
+    EXPECT_EQ(together.left[slot::c100n], 39);
+    EXPECT_EQ(together.left[slot::r10k], 50);
+
+    // Boards of the second bill multiply its need only.
+    const BillBoards twice[] = {{first.lines, 1}, {second.lines, 2}};
+    EXPECT_EQ(checkStock(twice, table).lines[2].need, 4);
+}
+
+// How many boards the stock allows, each bill alone, the lines drawing as the check
+// draws: shared records count once, a line found nowhere allows none.
+TEST(StockCheck, BoardsTheStockAllows) {
+    PartTable table;
+    fillInventory(table);
+    const struct {
+        std::string csv;
+        long boards;
+    } cases[] = {
+        {"Reference,Value,Qty\nR1,10k,2\n", 40},                 // 50 + 30 of 10к, two a board
+        {"Reference,Value,Qty\nR1,10k,2\nR2,4k7,1\n", 3},        // the 3 of 4,7к decide
+        {"Reference,Value,Qty\nR1,10k,2\nR2,10k,3\n", 16},       // one stock of 80 for five a board
+        {"Reference,Value,Qty\nR1,10k,2\nQ1,2N2222,1\n", 0},     // not found
+        {"Reference,Value,Qty\nR1,10k,81\n", 0},                 // short on one board
+        {"Reference,Value,Qty\nR1,10k,0\n", anyNumberOfBoards},  // needs nothing
+    };
+    for (const auto& c : cases) {
+        const BomReadResult bom = readBomCsv(c.csv, "bom.csv");
+        ASSERT_TRUE(bom.ok) << c.csv;
+        const StockCheck check = checkStock(bom.lines, table, 1);
+        EXPECT_EQ(check.boardsPossible, std::vector<long>{c.boards}) << c.csv;
+        if (c.boards > 0) {
+            EXPECT_TRUE(checkStock(bom.lines, table, c.boards).allInStock()) << c.csv;
+            EXPECT_FALSE(checkStock(bom.lines, table, c.boards + 1).allInStock()) << c.csv;
+        }
+    }
+}
+
+// Near values: of the line's kind, with parts left, E-series neighbours first (the
+// 230к nearer than 270к comes after it), the fullest record of a value; none for a
+// line in stock or one that names a part number. A near value is no match: it is
+// neither drawn on, nor marked, nor taken.
+TEST(StockCheck, NearValuesOfALineShortOrNotFound) {
+    const auto stock = [] {
+        return stockedTable({
+            {{.name = "резистор"_cp866, .nominal = "200к"_cp866, .box = "B3"}, 5},     // 0
+            {{.name = "резистор"_cp866, .nominal = "200k", .box = "A1"}, 9},           // 1
+            {{.name = "резистор"_cp866, .nominal = "270к"_cp866, .box = "B3"}, 12},    // 2
+            {{.name = "резистор"_cp866, .nominal = "230к"_cp866, .box = "B4"}, 4},     // 3
+            {{.name = "резистор"_cp866, .nominal = "240к"_cp866, .box = "B4"}, 0},     // 4: none left
+            {{.name = "конденсатор"_cp866, .nominal = "220к"_cp866, .box = "C1"}, 3},  // 5: another kind
+            {{.name = "резистор"_cp866, .nominal = "150к"_cp866, .box = "B2"}, 2},     // 6
+            {{.name = "резистор"_cp866, .nominal = "1М"_cp866, .box = "B9"}, 8},       // 7
+            {{.name = "транзистор"_cp866, .brand = "КТ315Б"_cp866, .box = "T1"}, 1},   // 8
+        });
+    };
+    const std::unique_ptr<PartTable> table = stock();
+    const struct {
+        std::string csv;
+        LineStatus status;
+        std::vector<int> near;
+    } cases[] = {
+        // E24 200к, E12 270к, E6 150к; the 230к only after them.
+        {"Reference,Value\nR1,220k\n", missing, {1, 2, 6}},
+        // No kind: the unit's. E12 270к, then the nearest by ratio.
+        {"Value\n250k\n", missing, {2, 3, 1}},
+        // Short of 200к: its own records are no hint; E6 150к, then the nearest by ratio.
+        {"Reference,Value,Qty\nR1,200k,20\n", shortOf, {6, 3, 2}},
+        {"Reference,Value\nR1,1M\n", in, {}},
+        {"Reference,Value\nQ1,KT361\n", missing, {}},
+        {"Reference,Value\nR1,10\n", missing, {6, 1, 3}},
+    };
+    for (const auto& c : cases) {
+        const BomReadResult bom = readBomCsv(c.csv, "bom.csv");
+        ASSERT_TRUE(bom.ok) << c.csv;
+        const StockCheck check = checkStock(bom.lines, *table, 1);
+        EXPECT_EQ(check.lines.at(0).status, c.status) << c.csv;
+        EXPECT_EQ(check.lines.at(0).nearValues, c.near) << c.csv;
+    }
+
+    const BomReadResult bom = readBomCsv("Reference,Value\nR1,220k\n", "bom.csv");
+    const StockCheck check = checkStock(bom.lines, *table, 1);
+    EXPECT_TRUE(check.lines[0].records.empty());
+    EXPECT_EQ(check.notFound, 1);
+    const std::unique_ptr<PartTable> changed = stock();
+    markMatchedRecords(check, *changed);
+    takeStock(check, *changed, DateHour{2026, 12, 25, 3});
+    for (int k = 0; k < table->count(); ++k) {
+        EXPECT_FALSE(changed->at(k).marked()) << k;
+        EXPECT_EQ(changed->at(k).quantity(), table->at(k).quantity()) << k;
+    }
 }
 
 }  // namespace

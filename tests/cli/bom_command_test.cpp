@@ -3,12 +3,14 @@
 #include "cli/bom_command.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,21 @@ protected:
         bytes.replace(static_cast<std::size_t>(record) * recordSize + offset, with.size(), with);
     }
 
+    // A bill of the test's own, in the scratch folder.
+    std::string bill(const std::string& fileName, const std::string& csv) const {
+        std::ofstream(folder_.file(fileName), std::ios::binary) << csv;
+        return folder_.file(fileName);
+    }
+
+    // The quantities of the records as the database file holds them.
+    std::vector<int> quantitiesOnDisk() const {
+        PartTable table;
+        loadDatabase(table, database());
+        std::vector<int> quantities;
+        for (int k = 0; k < table.count(); ++k) quantities.push_back(table.at(k).quantity());
+        return quantities;
+    }
+
     ScratchFolder folder_;
     std::unique_ptr<PartTable> table_;
     std::string original_;
@@ -57,15 +74,15 @@ TEST_F(BomCommandTest, TableOfLinesRecordsAndShortfallThenTheSummary) {
     EXPECT_EQ(result.code, 1);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out,
-              "Обозначения  Номинал  Нужно  Не хватает  Ящик   Есть  Запись\n"
-              "R1,R2,R3     10k          3           -  A1       50  резистор 10к\n"
-              "                                         B2       30  Резистор 10k\n"
-              "R4           4k7          1           -  A2        3  резистор МЛТ 4,7к\n"
-              "C1-C4        100n         4           -  C1       40  конденсатор 100нф\n"
-              "                                         C2        5  Конденсатор К10-17 0,1мкф\n"
-              "U1           LM358        1           -  M1        1  микросхема LM358\n"
-              "Q1           2N2222       1           1               не найдено\n"
-              "Строк: 5. Есть всё: 4, не хватает: 0, не найдено: 1.\n");
+              "Обозначения  Номинал  Нужно  Не хватает  Ящик   Есть  Останется  Запись\n"
+              "R1,R2,R3     10k          3           -  A1       50         47  резистор 10к\n"
+              "                                         B2       30         30  Резистор 10k\n"
+              "R4           4k7          1           -  A2        3          2  резистор МЛТ 4,7к\n"
+              "C1-C4        100n         4           -  C1       40         36  конденсатор 100нф\n"
+              "                                         C2        5          5  Конденсатор К10-17 0,1мкф\n"
+              "U1           LM358        1           -  M1        1          0  микросхема LM358\n"
+              "Q1           2N2222       1           1                          не найдено\n"
+              "Строк: 5. Есть всё: 4, не хватает: 0, не найдено: 1. Собрать всё нельзя; можно собрать: 0 плат.\n");
     EXPECT_EQ(readFile(database()), original_);
 }
 
@@ -74,11 +91,14 @@ TEST_F(BomCommandTest, WideNeedsKeepTheColumnsAligned) {
     const CliRun result = run({"--boards", "1000", "-", database()}, "Reference,Value,Qty\nR1,10k,123456\nR2,4k7,3\n");
     EXPECT_EQ(result.code, 1);
     EXPECT_EQ(result.out,
-              "Обозначения  Номинал      Нужно  Не хватает  Ящик   Есть  Запись\n"
-              "R1           10k      123456000   123455920  A1       50  резистор 10к\n"
-              "                                             B2       30  Резистор 10k\n"
-              "R2           4k7           3000        2997  A2        3  резистор МЛТ 4,7к\n"
-              "Строк: 2, плат: 1000. Есть всё: 0, не хватает: 2, не найдено: 0.\n");
+              "Обозначения  Номинал      Нужно  Не хватает  Ящик   Есть  Останется  Запись\n"
+              "R1           10k      123456000   123455920  A1       50          0  резистор 10к\n"
+              "                                             B2       30          0  Резистор 10k\n"
+              "             рядом: 470 (A3, 20 шт.)\n"
+              "R2           4k7           3000        2997  A2        3          0  резистор МЛТ 4,7к\n"
+              "             рядом: 470 (A3, 20 шт.)\n"
+              "Строк: 2, плат: 1000. Есть всё: 0, не хватает: 2, не найдено: 0. Собрать всё нельзя; можно собрать: "
+              "0 плат.\n");
 }
 
 TEST_F(BomCommandTest, ColoursTellInStockShortAndMissingOnlyWhereWanted) {
@@ -158,9 +178,11 @@ TEST_F(BomCommandTest, NearMatchesCountButAreTakenOnlyWithNear) {
     const std::string bill = "Reference,Value\nU1,LM358N\nR1,LM358\n";
     const CliRun shown = run({"-", database()}, bill);
     EXPECT_EQ(shown.code, 1) << shown.err;  // the one LM358 goes to the first line
-    EXPECT_NE(shown.out.find("M1        1  микросхема LM358 (по сходству)\n"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("M1        1          0  микросхема LM358 (по сходству)\n"), std::string::npos)
+        << shown.out;
     // An exact part number under another kind's name is said to be one.
-    EXPECT_NE(shown.out.find("M1        1  микросхема LM358 (другого вида)\n"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("M1        1          0  микросхема LM358 (другого вида)\n"), std::string::npos)
+        << shown.out;
 
     const CliRun refused = run({"--take", "-", database()}, "Reference,Value\nU1,LM358N\n");
     EXPECT_EQ(refused.code, 1);
@@ -271,7 +293,9 @@ TEST_F(BomCommandTest, ShoppingListOnStandardOutputOrInAFile) {
     const CliRun toOutput = run({"--boards", "2", "--csv", "-", bomFixture("kicad_cli.csv"), database()});
     EXPECT_EQ(toOutput.code, 1);
     EXPECT_EQ(toOutput.out, list);
-    EXPECT_EQ(toOutput.err, "Строк: 4, плат: 2. Есть всё: 3, не хватает: 1, не найдено: 0.\n");
+    EXPECT_EQ(toOutput.err,
+              "Строк: 4, плат: 2. Есть всё: 3, не хватает: 1, не найдено: 0. Собрать всё нельзя; можно собрать: "
+              "0 плат.\n");
 
     const CliRun toFile =
         run({"--boards=2", "--csv", folder_.file("buy.csv"), bomFixture("kicad_cli.csv"), database()});
@@ -303,11 +327,11 @@ TEST_F(BomCommandTest, LineBreaksInACellStayInItsRow) {
     const CliRun result =
         run({"-", database()}, "Designator;Comment\n\"U1\r\nU2\";LM358\n\"Q1\n\tQ2\";\"KT315Б\n\"\nD1\xF0;BAV99\n");
     EXPECT_EQ(result.out,
-              "Обозначения  Номинал  Нужно  Не хватает  Ящик   Есть  Запись\n"
-              "U1 U2        LM358        2           1  M1        1  микросхема LM358\n"
-              "Q1 Q2        KT315Б       2           -  T1       10  транзистор КТ315Б\n"
-              "D1�          BAV99        1           1               не найдено\n"
-              "Строк: 3. Есть всё: 1, не хватает: 1, не найдено: 1.\n");
+              "Обозначения  Номинал  Нужно  Не хватает  Ящик   Есть  Останется  Запись\n"
+              "U1 U2        LM358        2           1  M1        1          0  микросхема LM358\n"
+              "Q1 Q2        KT315Б       2           -  T1       10          8  транзистор КТ315Б\n"
+              "D1�          BAV99        1           1                          не найдено\n"
+              "Строк: 3. Есть всё: 1, не хватает: 1, не найдено: 1. Собрать всё нельзя; можно собрать: 0 плат.\n");
 }
 
 // The table is what --mark and --take act on: where nobody could see it, nothing is saved.
@@ -367,7 +391,160 @@ TEST_F(BomCommandTest, AShoppingListOverAnyInputIsRefused) {
 TEST_F(BomCommandTest, BillFromStandardInput) {
     const CliRun result = run({"-", database()}, "Designator;Comment\nU1;LM358\nQ1;KT315Б\n");
     EXPECT_EQ(result.code, 0) << result.err;
-    EXPECT_NE(result.out.find("T1       10  транзистор КТ315Б"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("T1       10          9  транзистор КТ315Б"), std::string::npos) << result.out;
+}
+
+// Two boards that each fit the stock alone but not together: each bill alone is in
+// stock, both at once are short where they share the three 4,7к.
+class TwoBoardsTest : public BomCommandTest {
+protected:
+    std::string first() const { return bill("first.csv", "Reference,Value,Qty\n\"R1,R2\",4k7,2\nC1,100n,1\n"); }
+    std::string second() const { return bill("second.csv", "Reference,Value,Qty\n\"R7,R8\",4k7,2\n"); }
+};
+
+TEST_F(TwoBoardsTest, FitAloneButNotTogether) {
+    for (const std::string& alone : {first(), second()}) {
+        const CliRun result = run({alone, "--db", database()});
+        EXPECT_EQ(result.code, 0) << result.out;
+        EXPECT_NE(result.out.find("Собрать можно всё; можно собрать: 1 плату.\n"), std::string::npos) << result.out;
+    }
+    const CliRun together = run({first(), second(), "--db", database()});
+    EXPECT_EQ(together.code, 1);
+    EXPECT_EQ(together.err, "");
+    EXPECT_EQ(together.out,
+              "Обозначения  Номинал  Нужно  Не хватает  Ящик   Есть  Останется  Запись\n"
+              "Перечень " +
+                  first() +
+                  ", плат: 1\n"
+                  "R1,R2        4k7          2           -  A2        3          0  резистор МЛТ 4,7к\n"
+                  "C1           100n         1           -  C1       40         39  конденсатор 100нф\n"
+                  "                                         C2        5          5  Конденсатор К10-17 0,1мкф\n"
+                  "Перечень " +
+                  second() +
+                  ", плат: 1\n"
+                  "R7,R8        4k7          2           1  A2        3          0  резистор МЛТ 4,7к\n"
+                  "             рядом: 10к (A1, 50 шт.), 470 (A3, 20 шт.)\n"
+                  "Перечней: 2, строк: 3. Есть всё: 2, не хватает: 1, не найдено: 0. Собрать всё нельзя; " +
+                  first() + " (плат: 1) — отдельно можно собрать: 1 плату; " + second() +
+                  " (плат: 1) — отдельно можно собрать: 1 плату.\n");
+
+    const CliRun take = run({"--take", first(), second(), "--db", database()});
+    EXPECT_EQ(take.code, 1);
+    EXPECT_NE(take.err.find("взять можно, только когда есть всё; не хватает строк: 1"), std::string::npos) << take.err;
+    EXPECT_EQ(readFile(database()), original_);
+
+    const CliRun list = run({"--csv", "-", first(), second(), "--db", database()});
+    EXPECT_EQ(list.out,
+              "Обозначения,Номинал,Тип,Корпус,Нужно,Купить,Состояние,Перечень\r\n"
+              "\"R7,R8\",4k7,,,2,1,не хватает," +
+                  second() + "\r\n");
+}
+
+// --take over two bills takes what both need together from the records, and --mark
+// marks what either matched.
+TEST_F(TwoBoardsTest, TakeAndMarkActOnAllBills) {
+    const std::string power = bill("power.csv", "Reference,Value,Qty\n\"R1,R2\",10k,2\nC1,100n,1\n");
+    const std::string logic = bill("logic.csv", "Reference,Value\nR5,10k\nU1,LM358\n");
+    const CliRun result = run({"--take", "--mark", power + ":2", logic, "--db", database()});
+    ASSERT_EQ(result.code, 0) << result.out << result.err;
+    EXPECT_NE(result.out.find("Взято со склада: 8 шт.\nОтмечено записей: 5.\n"), std::string::npos) << result.out;
+    std::vector<int> expected;
+    for (const StockedPart& part : StockedParts) expected.push_back(part.quantity);
+    expected[slot::r10k] -= 5;  // 4 for two boards of power, then 1 for logic: A1 stays the fullest
+    expected[slot::c100n] -= 2;
+    expected[slot::lm358] -= 1;
+    EXPECT_EQ(quantitiesOnDisk(), expected);
+    PartTable table;
+    loadDatabase(table, database());
+    for (int k = 0; k < table.count(); ++k) {
+        const bool matched =
+            k == slot::r10k || k == slot::r10kLatin || k == slot::c100n || k == slot::c100nAsMicro || k == slot::lm358;
+        EXPECT_EQ(table.at(k).marked(), matched) << k;
+    }
+}
+
+// BILL:N is the bill's own number of boards, decimal; --boards the number of the
+// others. The summary says how many boards of each the stock allows.
+TEST_F(BomCommandTest, BoardsOfEachBillAndHowManyTheStockAllows) {
+    const std::string resistors = bill("resistors.csv", "Reference,Value\nR1,10k\n");
+    const std::string capacitors = bill("capacitors.csv", "Reference,Value,Qty\nC1,1u,3\n");
+    const CliRun result = run({"--boards", "4", resistors + ":010", capacitors, "--db", database()});
+    EXPECT_EQ(result.code, 1) << result.err;
+    EXPECT_NE(result.out.find("Перечень " + resistors +
+                              ", плат: 10\nR1           10k         10           -  A1       50         40"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("Перечень " + capacitors +
+                              ", плат: 4\nC1           1u          12           2  C3       10          0"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find(resistors + " (плат: 10) — отдельно можно собрать: 80 плат; " + capacitors +
+                              " (плат: 4) — отдельно можно собрать: 3 платы."),
+              std::string::npos)
+        << result.out;
+
+    for (const std::string count : {"0", "100001", "99999999999999999999"}) {
+        const CliRun refused = run({resistors + ":" + count, "--db", database()});
+        EXPECT_EQ(refused.code, 2) << count;
+        EXPECT_EQ(refused.out, "") << count;
+        EXPECT_EQ(refused.err, "partbase bom: ошибка: недопустимое число плат в «" + resistors + ":" + count + "»: «" +
+                                   count + "» — нужно целое число от 1 до 100000\n");
+    }
+    // What is not a count after the colon is part of the file's name.
+    const CliRun named = run({resistors + ":x", "--db", database()});
+    EXPECT_EQ(named.code, 2);
+    EXPECT_NE(named.err.find(resistors + ":x: не удалось открыть файл"), std::string::npos) << named.err;
+}
+
+// Of exactly two arguments the second is the database as before; one named as a
+// bill is refused there, also where the command only reads, and left as it was, as
+// is one that reads as no database where a command writes. Two bills take --db or
+// a count.
+TEST_F(TwoBoardsTest, TheSecondOfTwoArgumentsIsTheDatabase) {
+    const std::filesystem::path stock = folder_.file("stock");
+    std::filesystem::copy_file(database(), stock);
+    const CliRun positional = run({first(), stock.string()});
+    const CliRun named = run({first(), "--db", stock.string()});
+    EXPECT_EQ(positional.code, 0) << positional.err;
+    EXPECT_EQ(positional.out, named.out);
+
+    // A bill without a bill's name, as long as a database of two records would be.
+    std::string text = "Reference,Value\nR1,10k\n";
+    text.resize(2 * recordSize, ' ');
+    const std::string notes = bill("notes", text);
+    const std::string csv = bill("old.csv", text);
+    const std::string byName = "по имени это не база, а перечень, схема или таблица (.csv)";
+    const struct {
+        std::vector<std::string> args;
+        std::string file;
+        std::string why;
+    } cases[] = {
+        {{"--take", first(), notes}, notes, "не похоже на базу"},
+        {{"--mark", first(), "--db", csv}, csv, byName},
+        {{first(), csv}, csv, byName},
+        {{"--take", first(), csv}, csv, byName},
+    };
+    for (const auto& c : cases) {
+        const CliRun refused = run(c.args);
+        EXPECT_EQ(refused.code, 2) << c.file;
+        EXPECT_EQ(refused.out, "") << c.file;
+        EXPECT_NE(refused.err.find("база «" + c.file + "» не изменена: " + c.why), std::string::npos) << refused.err;
+        EXPECT_EQ(readFile(c.file), text) << c.file;
+    }
+
+    // Two bills by a count: the database is ./partbase.dat, here the scratch folder's.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder_.path());
+    const CliRun twoBills = run({first(), second() + ":1"});
+    std::filesystem::current_path(before);
+    EXPECT_EQ(twoBills.code, 1) << twoBills.err;
+    EXPECT_NE(twoBills.out.find("Перечней: 2, строк: 3."), std::string::npos) << twoBills.out;
+}
+
+TEST_F(BomCommandTest, StandardInputIsOneBillOnly) {
+    const CliRun result = run({"-", "-", "--db", database()}, "Value\n10k\n");
+    EXPECT_EQ(result.code, 2);
+    EXPECT_EQ(result.err, "partbase bom: ошибка: стандартный ввод (-) можно дать только одному перечню\n");
 }
 
 }  // namespace

@@ -57,8 +57,9 @@ TEST(HelpLayout, PlaceholdersAreRussian) {
     }
     EXPECT_NE(runPartbase({"import", "--help"}).out.find("Вызов: partbase import [ПАРАМЕТРЫ] ФАЙЛ [БАЗА]"),
               std::string::npos);
-    EXPECT_EQ(runPartbase({"bom"}).err,
-              "partbase bom: ошибка: не хватает обязательного аргумента ПЕРЕЧЕНЬ\nСправка: partbase bom --help\n");
+    EXPECT_EQ(
+        runPartbase({"bom"}).err,
+        "partbase bom: ошибка: не хватает обязательного аргумента ПЕРЕЧЕНЬ[:N]...\nСправка: partbase bom --help\n");
 }
 
 }  // namespace
