@@ -56,13 +56,17 @@ void requireChecked(const StockCheck& check, const std::vector<BomLine>& lines, 
         require(line.need >= 0 && line.shortfall >= 0 && line.shortfall <= line.need);
         long taken = 0;
         long mostLeft = -1;
+        bool nearSeen = false;
         std::set<int> records;
         for (const RecordDraw& draw : line.records) {
             require(draw.record >= 0 && draw.record < table.count());
             require(records.insert(draw.record).second);
             long& fromRecord = drawn[static_cast<std::size_t>(draw.record)];
-            // The records with the most left come first, and each gives what it has
-            // up to what the line still wants.
+            // Exact matches come before near ones; within each, the records with the
+            // most left first, and each gives what it has up to what the line still wants.
+            require(draw.near || !nearSeen);
+            if (draw.near && !nearSeen) mostLeft = -1;
+            nearSeen = nearSeen || draw.near;
             const long left = table.at(draw.record).quantity() - fromRecord;
             require(mostLeft < 0 || left <= mostLeft);
             mostLeft = left;

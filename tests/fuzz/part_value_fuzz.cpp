@@ -62,15 +62,16 @@ PartKind kindOfClass(std::uint8_t unitClass) {
 void requireWrittenFormsReadBack(std::string_view nominal) {
     const NominalValue own = parseNominal(foldCase(nominal).view());
     if (!own.ok || !std::isfinite(own.value)) return;
-    // Far below any part's value (the reading of ",7e-43м" passes through the
-    // subnormal range, where single precision keeps too few digits): the exact
-    // decimal written and the product the reading made differ there.
-    if (own.value != 0 && own.value < 1e-30f) return;
     // The bill reader reads no sign: a negative value (or -0) has no spelling it takes.
     if (std::signbit(own.value)) return;
 
     const NominalNumber number = nominalNumber(nominal);
     require(!number.value.empty());
+    // Far below any part's value (the reading of ",7e-43м" passes through the
+    // subnormal range, or under it to 0, where single precision keeps too few
+    // digits): the exact decimal written and the product the reading made differ.
+    const double exact = std::strtod(number.value.c_str(), nullptr);
+    if ((own.value != 0 && own.value < 1e-30f) || (exact != 0 && exact < 1e-30)) return;
     const NominalValue plain = readPartValue(number.value + billUnit(number.unit), PartKind::none);
     require(plain.ok && plain.unitClass == own.unitClass && sameValue(plain, own));
 
