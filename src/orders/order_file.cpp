@@ -31,7 +31,7 @@ std::string headerKey(std::string_view header) {
         const char c = header[at++];
         key += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     }
-    return std::string(trimmed(key, " \t\xEF\xBB\xBF"));
+    return std::string(trimmed(key, " \t"));
 }
 
 // A code column and the key its codes go under.

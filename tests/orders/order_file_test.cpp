@@ -22,8 +22,8 @@ const std::vector<ReadCase> Cases{
     {"LCSC newer, currency in the headers",
      "LCSC__WM2412210124_20241221.csv",
      "Manufacturer,Manufacture Part Number,LCSC Part Number,Updated lead time,Package,Description,Customer NO.,"
-     "Quantity,Estimated lead time (business days),Date Code / Lot No.,Unit Price(\xE2\x82\xAC),"
-     "Ext.Price(\xE2\x82\xAC),RoHS\n"
+     "Quantity,Estimated lead time (business days),Date Code / Lot No.,Unit Price(€),"
+     "Ext.Price(€),RoHS\n"
      "UNI-ROYAL,0603WAF1002T5E,C25804,,0603,RES 10K OHM 1% 1/10W 0603,R1-R4,\"1,000\",,,0.0010,1.00,Yes\n"
      "Samsung,CL10B104KB8NNNC,C1591,,0603,CAP CER 100NF 50V X7R 0603,C1,100,,,0.0020,0.20,Yes\n",
      "WM2412210124",
