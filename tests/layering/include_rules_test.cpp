@@ -39,7 +39,8 @@ const std::map<std::string, std::vector<std::string>, std::less<>> AllowedInclud
     {"bom", {"parts", "csv", "input", "db", "order", "text"}},
     {"compare", {"db", "text"}},
     {"journal", {"exchange", "db", "text"}},
-    {"cli", {"journal", "exchange", "bom", "orders", "find", "compare", "parts", "csv", "input", "db", "order", "text"}},
+    {"cli",
+     {"journal", "exchange", "bom", "orders", "find", "compare", "parts", "csv", "input", "db", "order", "text"}},
 };
 
 // Why folder may not include header ("" when it may).
