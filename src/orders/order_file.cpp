@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdio>
 
 #include "csv/csv_reader.h"
@@ -134,7 +133,7 @@ long quantityOf(std::string_view text) {
             value = value * 10 + (c - '0');
             digit = true;
             if (value > 100000000) return -1;
-        } else if ((c == ',' || c == ' ') && digit && at + 3 < text.size() + 0 &&
+        } else if ((c == ',' || c == ' ') && digit && at + 3 < text.size() &&
                    std::all_of(text.begin() + static_cast<long>(at) + 1, text.begin() + static_cast<long>(at) + 4,
                                [](char d) { return d >= '0' && d <= '9'; })) {
             continue;
