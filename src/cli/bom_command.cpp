@@ -366,18 +366,6 @@ std::string billFiles(const std::vector<Bill>& bills) {
     return files;
 }
 
-// The operation that took this bill from this database before and was not taken
-// back; nothing when there is none.
-std::optional<Operation> earlierTake(const std::string& database, const std::string& digest) {
-    const ParsedJournal journal = readJournal(database);
-    std::optional<Operation> found;
-    for (const Operation& op : journal.operations) {
-        if (op.complete && op.landed && op.source.name == "bom --take" && op.source.bill == digest) found = op;
-        if (found && op.complete && op.landed && op.source.undoes == found->id) found.reset();
-    }
-    return found;
-}
-
 }  // namespace
 
 int runBom(const std::vector<std::string>& args, CliIo& io) {
@@ -438,7 +426,7 @@ int runBom(const std::vector<std::string>& args, CliIo& io) {
     if (options.take) {
         source.bill = billDigest(bills);
         source.references = billReferences(bills);
-        if (const std::optional<Operation> taken = earlierTake(options.database, source.bill);
+        if (const std::optional<Operation> taken = earlierOperation(options.database, source.name, source.bill);
             taken && !options.again) {
             io.err << "partbase bom: " << databaseUnchanged(options.database)
                    << ": этот перечень уже взят со склада (операция " << taken->id << ", " << taken->when

@@ -15,6 +15,7 @@
 #include "cli/find_command.h"
 #include "cli/journal_commands.h"
 #include "cli/options.h"
+#include "cli/receive_command.h"
 #include "cli/version_command.h"
 #include "text/nearest_word.h"
 
@@ -22,7 +23,7 @@ namespace {
 
 int runHelp(const std::vector<std::string>& args, CliIo& io);
 
-constexpr std::array<Subcommand, 9> Subcommands{{
+constexpr std::array<Subcommand, 10> Subcommands{{
     {"help", "список команд или справка по одной: partbase help КОМАНДА", runHelp},
     {"export", "выгрузить базу в CSV: своя таблица без потерь, Part-DB или InvenTree", runExport},
     {"import", "добавить в базу детали из CSV (своего или выгрузки Part-DB)", runImport},
@@ -31,6 +32,7 @@ constexpr std::array<Subcommand, 9> Subcommands{{
     {"log", "журнал записей базы: что и когда менялось, по операциям и по записям", runLog},
     {"undo", "отменить операцию журнала (по умолчанию последнюю), если её записи не менялись", runUndo},
     {"version", "версия программы и коммит, из которого она собрана", runVersion},
+    {"receive", "принять заказ поставщика на склад: количества и новые записи, один раз", runReceive},
     {"find", "найти детали по номиналу, виду или тексту: что есть и в каком ящике", runFind},
 }};
 

@@ -217,6 +217,17 @@ std::string fileDigest(const void* bytes, std::size_t size) {
 
 std::string recordsDigest(Records records) { return fileDigest(records.data(), records.size_bytes()); }
 
+std::optional<Operation> earlierOperation(const std::string& databasePath, std::string_view sourceName,
+                                          std::string_view bill) {
+    const ParsedJournal journal = readJournal(databasePath);
+    std::optional<Operation> found;
+    for (const Operation& op : journal.operations) {
+        if (op.complete && op.landed && op.source.name == sourceName && op.source.bill == bill) found = op;
+        if (found && op.complete && op.landed && op.source.undoes == found->id) found.reset();
+    }
+    return found;
+}
+
 ParsedJournal readJournal(const std::string& databasePath) {
     const std::string journal = journalFileOf(databasePath);
     ParsedJournal parsed;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "db/database_file.h"
 #include "journal/journal_text.h"
@@ -32,6 +33,11 @@ std::string recordsDigest(Records records);
 // Every operation of the journal of the database at path, the older generation
 // first; nothing read when neither file is there.
 ParsedJournal readJournal(const std::string& databasePath);
+
+// The last operation of that source name and bill digest that landed and was not
+// undone since: a bill already taken, an order already received.
+std::optional<Operation> earlierOperation(const std::string& databasePath, std::string_view sourceName,
+                                          std::string_view bill);
 
 // Saves the table as saveDatabase does, the operation it makes of the table and
 // the file it replaces appended to the journal first (none when nothing changed).

@@ -32,13 +32,15 @@ const std::map<std::string, std::vector<std::string>, std::less<>> AllowedInclud
     {"csv", {"text"}},
     {"parts", {"text"}},
     {"find", {"parts", "db", "text"}},
+    {"orders", {"parts", "csv", "text"}},
     {"xlsx", {"text"}},
     {"exchange", {"xlsx", "parts", "csv", "db", "text"}},
     {"input", {"db"}},
     {"bom", {"parts", "csv", "input", "db", "order", "text"}},
     {"compare", {"db", "text"}},
     {"journal", {"exchange", "db", "text"}},
-    {"cli", {"journal", "exchange", "bom", "find", "compare", "parts", "csv", "input", "db", "order", "text"}},
+    {"cli",
+     {"journal", "exchange", "bom", "orders", "find", "compare", "parts", "csv", "input", "db", "order", "text"}},
 };
 
 // Why folder may not include header ("" when it may).
