@@ -6,12 +6,14 @@
 // letters (people type the C of C25804 in Cyrillic).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 enum class Distributor : std::uint8_t { lcsc, mouser, digikey, chipdip };
+constexpr std::size_t distributorCount = 4;
 
 // The key a comment names the distributor by ("lcsc", "mouser", "dk", "cd").
 std::string_view distributorKey(Distributor distributor);
