@@ -23,18 +23,6 @@ SplitReference splitReference(std::string_view reference) {
     return {reference.substr(0, digits), number};
 }
 
-// Parts named by one item of the list: 1, or the length of a run.
-long countItem(std::string_view item) {
-    const std::size_t dash = item.find('-');
-    if (dash == std::string_view::npos || dash == 0 || dash + 1 == item.size()) return 1;
-    const SplitReference first = splitReference(item.substr(0, dash));
-    SplitReference last = splitReference(item.substr(dash + 1));
-    // "R1-4" is read as R1-R4.
-    if (last.prefix.empty()) last.prefix = first.prefix;
-    if (first.number < 0 || last.number < 0 || first.prefix != last.prefix) return 1;
-    return (last.number >= first.number ? last.number - first.number : first.number - last.number) + 1;
-}
-
 // A run of one prefix, first <= last; a reference without a number has no run.
 struct ReferenceRun {
     std::string_view prefix;
@@ -47,6 +35,7 @@ ReferenceRun runOf(std::string_view item) {
     if (dash != std::string_view::npos && dash > 0 && dash + 1 < item.size()) {
         const SplitReference first = splitReference(item.substr(0, dash));
         SplitReference last = splitReference(item.substr(dash + 1));
+        // "R1-4" is read as R1-R4.
         if (last.prefix.empty()) last.prefix = first.prefix;
         if (first.number >= 0 && last.number >= 0 && first.prefix == last.prefix) {
             return {first.prefix, std::min(first.number, last.number), std::max(first.number, last.number)};
@@ -54,6 +43,22 @@ ReferenceRun runOf(std::string_view item) {
     }
     const SplitReference single = splitReference(item);
     return {single.number < 0 ? item : single.prefix, single.number, single.number};
+}
+
+// Parts named by one item of the list: 1, or the length of a run.
+long countItem(std::string_view item) {
+    const ReferenceRun run = runOf(item);
+    return run.first < 0 ? 1 : run.last - run.first + 1;
+}
+
+template <typename OnItem>
+void forEachItem(std::string_view references, OnItem onItem) {
+    std::size_t at = 0;
+    while ((at = references.find_first_not_of(separators, at)) != std::string_view::npos) {
+        const std::size_t end = std::min(references.find_first_of(separators, at), references.size());
+        onItem(references.substr(at, end - at));
+        at = end;
+    }
 }
 
 void appendItem(std::string& out, char separator, std::string_view item) {
@@ -66,12 +71,7 @@ void appendItem(std::string& out, char separator, std::string_view item) {
 std::string condensedReferences(const std::vector<std::string_view>& lists, char separator) {
     std::vector<ReferenceRun> runs;
     for (const std::string_view list : lists) {
-        std::size_t at = 0;
-        while ((at = list.find_first_not_of(separators, at)) != std::string_view::npos) {
-            const std::size_t end = std::min(list.find_first_of(separators, at), list.size());
-            runs.push_back(runOf(list.substr(at, end - at)));
-            at = end;
-        }
+        forEachItem(list, [&](std::string_view item) { runs.push_back(runOf(item)); });
     }
     // Numbered runs first, by prefix and number; the others after them, by text.
     std::sort(runs.begin(), runs.end(), [](const ReferenceRun& a, const ReferenceRun& b) {
@@ -111,12 +111,8 @@ std::string cutReferences(const std::string& list, char separator, std::size_t l
 
 long countReferences(std::string_view references) {
     long count = 0;
-    std::size_t at = 0;
-    while ((at = references.find_first_not_of(separators, at)) != std::string_view::npos) {
-        const std::size_t end = std::min(references.find_first_of(separators, at), references.size());
-        count = std::min(count + countItem(references.substr(at, end - at)), maxReferenceCount);
-        at = end;
-    }
+    forEachItem(references,
+                [&](std::string_view item) { count = std::min(count + countItem(item), maxReferenceCount); });
     return count;
 }
 

@@ -11,7 +11,6 @@
 
 #include "bom/bom_file.h"
 #include "bom/cart_order.h"
-#include "bom/references.h"
 #include "bom/stock_check.h"
 #include "cli/cart_files.h"
 #include "cli/colour.h"
@@ -445,8 +444,7 @@ bool writeOrder(std::span<const BillBoards> orders, const StockCheck& check, con
             ++coded;
             continue;
         }
-        const std::string references =
-            condensedReferences(std::vector<std::string_view>(line.references.begin(), line.references.end()), ',');
+        const std::string references = cartReferences(line, ',');
         missing += (missing.empty() ? "" : "; ") + oneLine(references.empty() ? "" : references + " ") +
                    oneLine(cartLineName(line));
     }

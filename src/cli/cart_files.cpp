@@ -16,11 +16,6 @@ constexpr std::size_t maxDesignatorCell = 2048;
 // DigiKey's customer reference, printed on the bag.
 constexpr std::size_t maxCustomerReference = 48;
 
-std::string joinedReferences(const CartLine& line, char separator) {
-    return condensedReferences(std::vector<std::string_view>(line.references.begin(), line.references.end()),
-                               separator);
-}
-
 // A code that is the line's part number is no code of the distributor's own.
 std::string distributorCode(const CartLine& line) { return line.code == line.partNumber ? "" : line.code; }
 
@@ -48,7 +43,7 @@ void appendCsvLines(std::string& out, const std::vector<CartLine>& lines, CartFo
                  ',');
     for (const CartLine& line : lines) {
         if (line.code.empty()) continue;
-        const std::string references = joinedReferences(line, ',');
+        const std::string references = cartReferences(line, ',');
         const std::vector<std::string> cells =
             format == CartFormat::jlcpcb ? designatorCells(references) : std::vector<std::string>{references};
         // The rows after the first buy for their own references; the first the rest.
@@ -71,6 +66,11 @@ void appendCsvLines(std::string& out, const std::vector<CartLine>& lines, CartFo
 
 }  // namespace
 
+std::string cartReferences(const CartLine& line, char separator) {
+    return condensedReferences(std::vector<std::string_view>(line.references.begin(), line.references.end()),
+                               separator);
+}
+
 std::string cartLineName(const CartLine& line) {
     if (!line.partNumber.empty()) return line.partNumber;
     for (const PartKindEntry& entry : PartKindTable) {
@@ -89,7 +89,7 @@ std::string cartFile(const std::vector<CartLine>& lines, CartFormat format) {
             for (const CartLine& line : lines) {
                 if (line.code.empty()) continue;
                 out += std::to_string(line.quantity) + "," + line.code + "," +
-                       cutReferences(joinedReferences(line, '/'), '/', maxCustomerReference) + "\n";
+                       cutReferences(cartReferences(line, '/'), '/', maxCustomerReference) + "\n";
             }
             break;
         case CartFormat::mouser:
@@ -101,12 +101,12 @@ std::string cartFile(const std::vector<CartLine>& lines, CartFormat format) {
         case CartFormat::plain:
             appendCsvRow(out, std::vector<std::string_view>{"code", "mpn", "quantity", "references"}, ';');
             for (const CartLine& line : lines) {
-                appendCsvRow(out,
-                             std::vector<std::string>{
-                                 formulaEscaped(line.code),
-                                 formulaEscaped(line.code.empty() ? cartLineName(line) : line.partNumber),
-                                 std::to_string(line.quantity), formulaEscaped(joinedReferences(line, ','))},
-                             ';');
+                appendCsvRow(
+                    out,
+                    std::vector<std::string>{formulaEscaped(line.code),
+                                             formulaEscaped(line.code.empty() ? cartLineName(line) : line.partNumber),
+                                             std::to_string(line.quantity), formulaEscaped(cartReferences(line, ','))},
+                    ';');
             }
             break;
     }

@@ -15,5 +15,8 @@ constexpr std::size_t maxLcscLines = 800;
 // The lines in the format's file; lines without a code only in plain.
 std::string cartFile(const std::vector<CartLine>& lines, CartFormat format);
 
+// The line's references condensed into one list, items joined by separator.
+std::string cartReferences(const CartLine& line, char separator);
+
 // What names a line without a code: its part number, else its value and kind.
 std::string cartLineName(const CartLine& line);
