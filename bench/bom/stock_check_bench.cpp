@@ -10,6 +10,7 @@
 
 #include "bom/bom_csv.h"
 #include "bom/stock_check.h"
+#include "cli/cart_files.h"
 #include "support/random_parts.h"
 
 namespace {
@@ -85,8 +86,30 @@ void faultyTextsAgainstFullTable(benchmark::State& state) {
     }
 }
 
+// What bom --order adds to the check of three bills: the cart's lines (the records'
+// tokens, the merge by code) and the file, in the format the range names.
+void orderOfThreeBills(benchmark::State& state) {
+    const std::unique_ptr<PartTable> table = makeRandomParts(1987);
+    const std::string bills[] = {makeBill(2024, 500), makeBill(2025, 500), makeBill(2026, 500)};
+    std::vector<BomReadResult> read;
+    std::vector<BillBoards> orders;
+    for (const std::string& bill : bills) read.push_back(readBomCsv(bill, "bench.csv"));
+    for (std::size_t k = 0; k < read.size(); ++k) orders.push_back({read[k].lines, static_cast<long>(k) + 1});
+    const StockCheck check = checkStock(orders, *table);
+    const auto format = static_cast<CartFormat>(state.range(0));
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        const std::vector<CartLine> cart = cartLines(orders, check, *table, format, Spares{0, 10});
+        const std::string file = cartFile(cart, format);
+        lines = cart.size();
+        benchmark::DoNotOptimize(file.data());
+    }
+    state.counters["lines"] = static_cast<double>(lines);
+}
+
 }  // namespace
 
+BENCHMARK(orderOfThreeBills)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(billAgainstFullTable)->Unit(benchmark::kMillisecond);
 BENCHMARK(threeBillsAgainstFullTable)->Unit(benchmark::kMillisecond);
 BENCHMARK(faultyTextsAgainstFullTable)->Unit(benchmark::kMillisecond);

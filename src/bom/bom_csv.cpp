@@ -19,8 +19,8 @@ namespace {
 
 // name: a Russian перечень's «Наименование», which holds the kind, the value and the
 // part number in one text.
-enum class Column { references, value, partNumber, name, footprint, quantity, dnp };
-constexpr int columnCount = 7;
+enum class Column { references, value, partNumber, name, footprint, quantity, dnp, lcsc, mouser, digikey };
+constexpr int columnCount = 10;
 
 struct ColumnName {
     Column column;
@@ -71,6 +71,20 @@ constexpr ColumnName ColumnNames[] = {
     {Column::quantity, "кол"_cp866},
     {Column::quantity, "количество"_cp866},
     {Column::dnp, "dnp"},
+    // A distributor's own code, where the bill was made for its cart or assembly.
+    {Column::lcsc, "lcsc"},
+    {Column::lcsc, "lcsc part"},
+    {Column::lcsc, "lcsc part number"},
+    {Column::lcsc, "jlcpcb part"},
+    {Column::mouser, "mouser"},
+    {Column::mouser, "mouser part"},
+    {Column::mouser, "mouser part number"},
+    {Column::mouser, "mouser no"},
+    {Column::digikey, "digi-key_pn"},
+    {Column::digikey, "digikey_pn"},
+    {Column::digikey, "digi-key part number"},
+    {Column::digikey, "digikey part number"},
+    {Column::digikey, "digi-key pn"},
 };
 
 constexpr int maxPreambleRows = 20;
@@ -316,7 +330,11 @@ BomReadResult readBomCsv(std::string_view text, const std::string& fileName) {
                      0,
                      row.line,
                      PartKind::none,
+                     {},
                      {}};
+        line.codes[static_cast<std::size_t>(Distributor::lcsc)] = field(row, index, Column::lcsc);
+        line.codes[static_cast<std::size_t>(Distributor::mouser)] = field(row, index, Column::mouser);
+        line.codes[static_cast<std::size_t>(Distributor::digikey)] = field(row, index, Column::digikey);
         const std::string quantity = field(row, index, Column::quantity);
         if (byName) {
             const std::string name = field(row, index, Column::name);

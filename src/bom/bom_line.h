@@ -2,9 +2,11 @@
 // identical parts, its texts as the file holds them (UTF-8).
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
+#include "parts/distributor_codes.h"
 #include "parts/part_kind.h"
 
 // More parts than any board has: the largest boards carry some tens of thousands. A
@@ -24,6 +26,8 @@ struct BomLine {
     // name («Резистор подстроечный») or the group row above it («Конденсаторы»).
     PartKind kind = PartKind::none;
     std::string symbol;  // a schematic's library symbol ("Device:R_POT")
+    // The distributors' codes the bill's own columns give (LCSC, Mouser Part Number).
+    std::array<std::string, distributorCount> codes;
 };
 
 // Something read past that is worth a look (an annotation error), in Russian.

@@ -408,8 +408,15 @@ BomReadResult readKicadSchematic(const std::string& path) {
         const auto key = std::make_tuple(prefixOf(part.reference), part.value, part.footprint);
         auto [found, added] = lineOf.emplace(key, lines.size());
         if (added) {
-            lines.push_back({"", std::string(part.value), "", std::string(part.footprint), 0, 0, PartKind::none,
-                             std::string(part.libId)});
+            lines.push_back({"",
+                             std::string(part.value),
+                             "",
+                             std::string(part.footprint),
+                             0,
+                             0,
+                             PartKind::none,
+                             std::string(part.libId),
+                             {}});
         }
         BomLine& line = lines[found->second];
         if (!line.references.empty()) line.references += ", ";

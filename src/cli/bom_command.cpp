@@ -10,7 +10,9 @@
 #include <string_view>
 
 #include "bom/bom_file.h"
+#include "bom/cart_order.h"
 #include "bom/stock_check.h"
+#include "cli/cart_files.h"
 #include "cli/colour.h"
 #include "cli/command_files.h"
 #include "cli/database_access.h"
@@ -37,6 +39,9 @@ struct BomOptions {
     std::string database = databaseFileName;
     long boards = 1;
     std::string csvFile;
+    std::string order;
+    std::string spares;
+    std::string orderFile;
     bool mark = false;
     bool take = false;
     bool near = false;
@@ -242,6 +247,34 @@ std::size_t recordsMatched(const StockCheck& check) {
     return static_cast<std::size_t>(std::unique(records.begin(), records.end()) - records.begin());
 }
 
+struct CartFormatName {
+    std::string_view name;
+    CartFormat format;
+};
+
+constexpr CartFormatName CartFormatNames[] = {
+    {"lcsc", CartFormat::lcsc},     {"mouser", CartFormat::mouser}, {"digikey", CartFormat::digikey},
+    {"jlcpcb", CartFormat::jlcpcb}, {"plain", CartFormat::plain},
+};
+
+std::optional<CartFormat> cartFormatOf(std::string_view text) {
+    for (const CartFormatName& entry : CartFormatNames) {
+        if (entry.name == text) return entry.format;
+    }
+    return std::nullopt;
+}
+
+constexpr long maxSpares = 100000;
+
+// --spares N or P%: N parts, or P percent of each line's need.
+std::optional<Spares> sparesOf(std::string text) {
+    const bool percent = text.ends_with('%');
+    if (percent) text.pop_back();
+    if (!decimalRange(0, maxSpares)(text).empty()) return std::nullopt;
+    const long number = std::stol(text);
+    return percent ? Spares{0, number} : Spares{number, 0};
+}
+
 std::unique_ptr<CLI::App> bomOptions(BomOptions& options) {
     auto app = makeOptions(name,
                            "Проверяет перечни элементов плат по запасам: что есть, в каком ящике, что купить.\n"
@@ -256,6 +289,25 @@ std::unique_ptr<CLI::App> bomOptions(BomOptions& options) {
         ->transform(decimalRange(1, maxBoards))
         ->option_text("N");
     app->add_option("--csv", options.csvFile, "записать список покупок в CSV (- : стандартный вывод)")
+        ->option_text("ФАЙЛ|-");
+    app->add_option("--order", options.order, "записать, что купить, для корзины или BOM поставщика")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                return cartFormatOf(text) ? std::string()
+                                          : inQuotes(text) + " — нужно lcsc, mouser, digikey, jlcpcb или plain";
+            },
+            ""))
+        ->option_text("lcsc|mouser|digikey|jlcpcb|plain");
+    app->add_option("--spares", options.spares, "с --order: запас на строку, штук или процентов от нужного (5, 10%)")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                return sparesOf(text) ? std::string()
+                                      : inQuotes(text) + " — нужно число штук или процентов от 0 до " +
+                                            std::to_string(maxSpares) + " (5, 10%)";
+            },
+            ""))
+        ->option_text("N|P%");
+    app->add_option("--output", options.orderFile, "с --order: файл заказа (по умолчанию и - : стандартный вывод)")
         ->option_text("ФАЙЛ|-");
     app->add_flag("--mark", options.mark, "отметить найденные записи (прочие отметки снять) и сохранить базу");
     app->add_flag("--take", options.take, "взять нужное со склада и сохранить базу, только если есть всё");
@@ -366,6 +418,32 @@ std::string billFiles(const std::vector<Bill>& bills) {
     return files;
 }
 
+// The cart file of --order, after the lines it cannot name to the distributor on
+// io.err; false after reporting that it could not be written.
+bool writeOrder(std::span<const BillBoards> orders, const StockCheck& check, const PartTable& table,
+                const BomOptions& options, CliIo& io) {
+    const CartFormat format = *cartFormatOf(options.order);
+    const std::vector<CartLine> lines =
+        cartLines(orders, check, table, format, options.spares.empty() ? Spares{} : *sparesOf(options.spares));
+    std::string missing;
+    std::size_t coded = 0;
+    for (const CartLine& line : lines) {
+        if (!line.code.empty()) {
+            ++coded;
+            continue;
+        }
+        const std::string references = cartReferences(line, ',');
+        missing += (missing.empty() ? "" : "; ") + oneLine(references.empty() ? "" : references + " ") +
+                   oneLine(cartLineName(line));
+    }
+    if (!missing.empty()) io.err << "partbase bom: нет кода поставщика: " << missing << '\n';
+    if (format == CartFormat::lcsc && coded > maxLcscLines) {
+        io.err << "partbase bom: предупреждение: строк заказа " << coded << ", BOM-инструмент LCSC берёт не больше "
+               << maxLcscLines << '\n';
+    }
+    return writeOutput(options.orderFile, cartFile(lines, format), name, io);
+}
+
 }  // namespace
 
 int runBom(const std::vector<std::string>& args, CliIo& io) {
@@ -380,6 +458,17 @@ int runBom(const std::vector<std::string>& args, CliIo& io) {
         if (refusedForWriting(options.database, nullptr, name, io)) return cliExit::badUsage;
     }
 
+    if (options.order.empty() && (app->count("--spares") > 0 || app->count("--output") > 0)) {
+        reportProblem(io, name, "--spares и --output — для заказа: добавьте --order");
+        return cliExit::badUsage;
+    }
+    const bool orderToOutput = !options.order.empty() && (options.orderFile.empty() || options.orderFile == "-");
+    if (orderToOutput && options.csvFile == "-") {
+        reportProblem(io, name,
+                      "в стандартный вывод можно записать либо --csv -, либо заказ; дайте заказу --output ФАЙЛ");
+        return cliExit::badUsage;
+    }
+
     const std::optional<std::vector<Bill>> read = readBills(options.bills, options.boards, io);
     if (!read) return cliExit::badUsage;
     const std::vector<Bill>& bills = *read;
@@ -390,6 +479,7 @@ int runBom(const std::vector<std::string>& args, CliIo& io) {
     }
     inputs.push_back({options.database, "сама база"});
     if (!outputSparesInputs(options.csvFile, inputs, name, io)) return cliExit::badUsage;
+    if (!options.order.empty() && !outputSparesInputs(options.orderFile, inputs, name, io)) return cliExit::badUsage;
 
     const bool writes = options.mark || options.take;
     std::optional<CommandDatabase> opened = openCommandDatabase(options.database, {.write = writes}, name, io);
@@ -399,13 +489,14 @@ int runBom(const std::vector<std::string>& args, CliIo& io) {
     std::vector<BillBoards> orders;
     for (const Bill& bill : bills) orders.push_back({bill.read.lines, bill.boards});
     const StockCheck check = checkStock(orders, table);
-    const bool listToOutput = options.csvFile == "-";
+    const bool listToOutput = options.csvFile == "-" || orderToOutput;
     if (!listToOutput) writeTable(bills, check, table, io);
     (listToOutput ? io.err : io.out) << summary(bills, check) << '\n';
 
     if (!options.csvFile.empty() && !writeOutput(options.csvFile, shoppingList(bills, check), name, io)) {
         return cliExit::badUsage;
     }
+    if (!options.order.empty() && !writeOrder(orders, check, table, options, io)) return cliExit::badUsage;
     // Marks and takes act on what the table showed: not where it did not get out.
     if (!standardOutputWritten(name, io)) return cliExit::badUsage;
 

@@ -67,6 +67,29 @@ TEST(BomCsv, ColumnsDelimitersAndQuotedFields) {
     }
 }
 
+// A bill made for a distributor names its codes under the distributor's own headings.
+TEST(BomCsv, DistributorCodeColumns) {
+    struct CodeColumns {
+        std::string text;
+        Distributor distributor;
+        std::string code;
+    };
+    const CodeColumns cases[] = {
+        {"Comment,Designator,LCSC Part #\n10k,R1,C25804\n", Distributor::lcsc, "C25804"},
+        {"Comment,Designator,LCSC\n10k,R1,C25804\n", Distributor::lcsc, "C25804"},
+        {"Value,Ref,Mouser Part Number\n10k,R1,71-CRCW060310K0FKEA\n", Distributor::mouser, "71-CRCW060310K0FKEA"},
+        {"Value,Ref,Digi-Key_PN\n10k,R1,311-10.0KHRCT-ND\n", Distributor::digikey, "311-10.0KHRCT-ND"},
+        {"Value,Ref,Digi-Key_PN\n10k,R1,311-10.0KHRCT-ND\n", Distributor::lcsc, ""},
+    };
+    for (const CodeColumns& c : cases) {
+        const BomReadResult result = readBomCsv(c.text, "bom.csv");
+        ASSERT_TRUE(result.ok) << c.text;
+        ASSERT_EQ(result.lines.size(), 1u) << c.text;
+        EXPECT_EQ(result.lines[0].codes[static_cast<std::size_t>(c.distributor)], c.code) << c.text;
+        EXPECT_EQ(result.lines[0].value, "10k") << c.text;
+    }
+}
+
 // KiCad 6's script lists the parts one by one, then collated, under one heading:
 // the collated table is the bill, read once.
 TEST(BomCsv, TheCollatedTableOfKicad6sScriptOnce) {

@@ -273,12 +273,12 @@ TEST(StockCheck, KindsAndPartNumbersAsABuilderMatchesThem) {
 TEST(StockCheck, ASymbolNamingAPotentiometerMakesATrimmersLine) {
     const std::unique_ptr<PartTable> table = builderTable();
     for (const std::string symbol : {"Device:R_POT", "Device:R_Potentiometer_Trim", "Device:R_Trim"}) {
-        const std::vector<BomLine> lines = {{"R7", "10k", "", "", 1, 0, PartKind::none, symbol}};
+        const std::vector<BomLine> lines = {{"R7", "10k", "", "", 1, 0, PartKind::none, symbol, {}}};
         const StockCheck check = checkStock(lines, *table, 1);
         ASSERT_EQ(check.lines.at(0).records.size(), 1u) << symbol;
         EXPECT_EQ(check.lines[0].records[0].record, drawer::trimmer10k) << symbol;
     }
-    const std::vector<BomLine> fixed = {{"R7", "10k", "", "", 1, 0, PartKind::none, "Device:R_Potted"}};
+    const std::vector<BomLine> fixed = {{"R7", "10k", "", "", 1, 0, PartKind::none, "Device:R_Potted", {}}};
     EXPECT_EQ(checkStock(fixed, *table, 1).lines.at(0).records.at(0).record, drawer::r10k);
 }
 
