@@ -18,6 +18,7 @@
 #include "exchange/table_replace.h"
 #include "journal/journal_file.h"
 #include "orders/order_file.h"
+#include "parts/distributor_codes.h"
 #include "parts/latin_spelling.h"
 #include "parts/look_alike.h"
 #include "parts/part_number.h"
@@ -26,8 +27,6 @@
 namespace {
 
 constexpr std::string_view name = "receive";
-constexpr std::array<std::string_view, 4> DistributorKeys{"lcsc", "mouser", "dk", "cd"};
-
 struct ReceiveOptions {
     std::string file;
     std::string database = databaseFileName;
@@ -71,9 +70,10 @@ struct RecordIndex {
 };
 
 void indexRecord(RecordIndex& index, const PartRecord& record, int at) {
-    for (const std::string_view key : DistributorKeys) {
-        const std::string code = commentCode(record.comment.view(), key);
-        if (!code.empty()) index.byCode[codeKey(key, code)].push_back(at);
+    for (std::size_t d = 0; d < distributorCount; ++d) {
+        const auto distributor = static_cast<Distributor>(d);
+        const std::string code = findDistributorCode(record.comment.view(), distributor);
+        if (!code.empty()) index.byCode[codeKey(distributorKey(distributor), code)].push_back(at);
     }
     std::string joined(record.name.view());
     joined += '\0';

@@ -249,23 +249,6 @@ bool parseOrderColumns(std::string_view text, OrderColumns& columns) {
     return !columns.quantity.empty() && (!columns.code.empty() || !columns.partNumber.empty());
 }
 
-std::string commentCode(std::string_view comment, std::string_view key) {
-    const Text folded = foldLookAlikes(comment);
-    const std::string_view text = folded.view();
-    const std::string wanted = std::string(foldLookAlikes(key).view()) + ":";
-    for (std::size_t at = 0; at < text.size();) {
-        while (at < text.size() && text[at] == ' ') ++at;
-        const std::size_t end = std::min(text.find(' ', at), text.size());
-        const std::string_view token = text.substr(at, end - at);
-        if (token.starts_with(wanted) && token.size() > wanted.size())
-            return std::string(comment.substr(at + wanted.size(), token.size() - wanted.size()));
-        at = end;
-    }
-    return {};
-}
-
-bool sameCode(std::string_view a, std::string_view b) { return foldLookAlikes(a).view() == foldLookAlikes(b).view(); }
-
 namespace {
 
 struct DescriptionKind {

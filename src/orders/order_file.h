@@ -45,14 +45,6 @@ OrderFile readOrderFile(std::string_view text, std::string_view fileName, const 
 // or a missing code/mpn and quantity.
 bool parseOrderColumns(std::string_view text, OrderColumns& columns);
 
-// The code of key in a comment (code page 866): the value of its first key:value
-// token, keys in any case, compared folded (Cyrillic look-alikes as Latin); empty
-// when there is none.
-std::string commentCode(std::string_view comment, std::string_view key);
-
-// Whether two codes are one (folded, look-alikes equal).
-bool sameCode(std::string_view a, std::string_view b);
-
 // A new record's name and nominal read from a description («RES 10K OHM 1% 1/10W
 // 0603» gives «Резистор», «10к»), code page 866; empty when the description says none.
 struct DescribedPart {

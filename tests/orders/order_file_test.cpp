@@ -113,16 +113,6 @@ TEST(OrderFile, ReadsNamedColumnsAndRefusesWhatIsNoOrder) {
     EXPECT_EQ(wrong.faultLine, 2);
 }
 
-TEST(OrderFile, FindsCodesInTheCommentAnyCaseAndSpelling) {
-    // «С» of С25804 and «с» of the key in Cyrillic.
-    const std::string comment = utf8ToCp866("ящик у окна LCSC:С25804 dk:311-10.0KHRCT-ND").bytes;
-    EXPECT_TRUE(sameCode(commentCode(comment, "lcsc"), "C25804"));
-    EXPECT_EQ(commentCode(comment, "dk"), "311-10.0KHRCT-ND");
-    EXPECT_EQ(commentCode(comment, "mouser"), "");
-    EXPECT_EQ(commentCode(utf8ToCp866("lсsc:C1").bytes, "LCSC"), "C1");
-    EXPECT_FALSE(sameCode("C25804", "C2580"));
-}
-
 TEST(OrderFile, ReadsKindAndValueFromTheDescription) {
     struct Case {
         const char* description;
