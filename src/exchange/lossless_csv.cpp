@@ -4,6 +4,7 @@
 
 #include "csv/csv_writer.h"
 #include "exchange/field_text.h"
+#include "parts/distributor_codes.h"
 
 std::array<std::string, recordColumnCount> losslessTexts(const PartRecord& r) {
     return {
@@ -11,6 +12,14 @@ std::array<std::string, recordColumnCount> losslessTexts(const PartRecord& r) {
         std::to_string(r.quantity()), exportedText(r.comment.view()), exportedText(r.box.view()),
         stampText(r.stamp),           flagsText(r.flags()),
     };
+}
+
+std::array<std::string, 4> distributorCodeTexts(const PartRecord& r) {
+    static_assert(distributorCount == 4 && LosslessColumns.size() == recordColumnCount + 2 + distributorCount);
+    std::array<std::string, 4> codes;
+    for (std::size_t d = 0; d < distributorCount; ++d)
+        codes[d] = exportedText(findDistributorCode(r.comment.view(), static_cast<Distributor>(d)));
+    return codes;
 }
 
 LosslessCells losslessRecordCells(const PartRecord& r) {
@@ -64,6 +73,8 @@ std::string exportLosslessCsv(const PartTable& table, LosslessStyle style) {
         NominalNumber number = nominalNumber(r.nominal.view(), excel ? ',' : '.');
         cells[recordColumnCount] = std::move(number.value);
         cells[recordColumnCount + 1] = std::move(number.unit);
+        std::array<std::string, 4> codes = distributorCodeTexts(r);
+        for (std::size_t d = 0; d < codes.size(); ++d) cells[recordColumnCount + 2 + d] = formulaEscaped(codes[d]);
         appendCsvRow(out, cells, delimiter);
     }
     return out;

@@ -14,8 +14,11 @@
 
 // name, nominal, brand, quantity, comment, box, changed, marked, and the derived
 // value and unit that import ignores.
-inline constexpr std::array<std::string_view, 10> LosslessColumns = {"name", "nominal", "brand",  "quantity", "comment",
-                                                                     "box",  "changed", "marked", "value",    "unit"};
+// The last four are the distributor codes the comment keeps (lcsc:C25804), in
+// columns of their own; like value and unit, import reads them as nothing.
+inline constexpr std::array<std::string_view, 14> LosslessColumns = {"name", "nominal", "brand",  "quantity", "comment",
+                                                                     "box",  "changed", "marked", "value",    "unit",
+                                                                     "lcsc", "mouser",  "dk",     "cd"};
 // The first eight, which hold the record; import reads them back.
 inline constexpr std::size_t recordColumnCount = 8;
 
@@ -23,6 +26,10 @@ inline constexpr std::size_t recordColumnCount = 8;
 // the cells: every byte of each text in UTF-8, the quantity, the change stamp and
 // the flags. What a reader is shown of a record as the table holds it.
 std::array<std::string, recordColumnCount> losslessTexts(const PartRecord& record);
+
+// The codes of the record's comment for each distributor, in the order of the
+// columns (lcsc, mouser, dk, cd), UTF-8; empty where the comment keeps none.
+std::array<std::string, 4> distributorCodeTexts(const PartRecord& record);
 
 // The cells of one record, name to marked, as the table writes them (the texts with
 // their formula apostrophe); the journal writes its records the same way.

@@ -30,6 +30,7 @@ WrittenWorkbook exportLosslessXlsx(const PartTable& table, const std::string& sc
     for (int i = 0; i < table.count(); ++i) {
         const PartRecord& r = table.at(i);
         const NominalNumber number = nominalNumber(r.nominal.view());
+        const std::array<std::string, 4> codes = distributorCodeTexts(r);
         sheet.rows.push_back({
             textCell(exportedText(r.name.view())),
             textCell(exportedText(r.nominal.view())),
@@ -41,6 +42,10 @@ WrittenWorkbook exportLosslessXlsx(const PartTable& table, const std::string& sc
             textCell(flagsText(r.flags())),
             number.value.empty() ? SheetCell{} : numberCell(std::strtod(number.value.c_str(), nullptr)),
             textCell(number.unit),
+            textCell(codes[0]),
+            textCell(codes[1]),
+            textCell(codes[2]),
+            textCell(codes[3]),
         });
     }
     return writeWorkbook(sheet, scratchFolder);

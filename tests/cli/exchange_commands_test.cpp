@@ -35,6 +35,27 @@ void makeDatabase(const std::string& path) {
     ASSERT_TRUE(saveDatabase(table, path).ok);
 }
 
+// The codes a comment keeps for the distributors get columns of their own (the C of
+// the LCSC code typed in Cyrillic comes out Latin); import passes over them.
+TEST(ExportCommand, DistributorCodesOfTheCommentGetColumnsImportPassesOver) {
+    ScratchFolder folder;
+    const std::string db = folder.file("partbase.dat");
+    PartTable table;
+    PartRecord r;
+    r.name.storeCleared("Резистор"_cp866);
+    r.comment.storeCleared("lcsc:С25804 dk:311-10KHRCT-ND ящик у окна"_cp866);
+    r.setQuantity(5);
+    r.stamp = {46, 10, 25, 12};
+    table.append(r);
+    ASSERT_TRUE(saveDatabase(table, db).ok);
+    const CliRun csv = runPartbase({"export", db});
+    EXPECT_EQ(csv.code, 0) << csv.err;
+    EXPECT_NE(csv.out.find(" 10:00,0,,,C25804,,311-10KHRCT-ND,\r\n"), std::string::npos) << csv.out;
+    const CliRun again = runPartbase({"import", "--dry-run", "-", db}, csv.out);
+    EXPECT_EQ(again.code, 0) << again.err;
+    EXPECT_EQ(again.out, "Проверка без записи: добавлено записей: 0, уже были в базе: 1\n");
+}
+
 TEST(ExportCommand, WritesEachFormatToStandardOutputAFileOrAFolder) {
     ScratchFolder folder;
     const std::string db = folder.file("partbase.dat");
@@ -42,9 +63,9 @@ TEST(ExportCommand, WritesEachFormatToStandardOutputAFileOrAFolder) {
     const CliRun csv = runPartbase({"export", db});
     EXPECT_EQ(csv.code, 0) << csv.err;
     EXPECT_EQ(csv.out,
-              "name,nominal,brand,quantity,comment,box,changed,marked,value,unit\r\n"
-              "Резистор,,,12,,,2026-12-25 10:00,0,,\r\n"
-              "Диод,,,3,,,2026-12-25 10:00,0,,\r\n");
+              "name,nominal,brand,quantity,comment,box,changed,marked,value,unit,lcsc,mouser,dk,cd\r\n"
+              "Резистор,,,12,,,2026-12-25 10:00,0,,,,,,\r\n"
+              "Диод,,,3,,,2026-12-25 10:00,0,,,,,,\r\n");
     EXPECT_EQ(runPartbase({"export", "--format", "partdb", "--output", folder.file("p.csv"), db}).code, 0);
     EXPECT_TRUE(readFile(folder.file("p.csv")).starts_with("name;category;"));
     EXPECT_EQ(runPartbase({"export", "--format", "inventree", "-o", folder.file("inv"), db}).code, 0);
@@ -419,7 +440,7 @@ TEST(ImportCommand, ARowLikeARecordButForQuantityOrStampIsNamed) {
     makeStock(db);
     std::string sheet = runPartbase({"export", db}).out;
     sheet.replace(sheet.find(",157,"), 5, ",150,");
-    sheet.replace(sheet.find("2026-12-25 10:00,0,,\r\nТранзистор"), 16, "2026-12-26 09:00");
+    sheet.replace(sheet.find("2026-12-25 10:00,0,,,,,,\r\nТранзистор"), 16, "2026-12-26 09:00");
     const CliRun r = runPartbase({"import", "--dry-run", "-", db}, sheet);
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out,
@@ -474,10 +495,10 @@ TEST(ExportCommand, ExcelCsvHasSemicolonsAMarkAndADecimalComma) {
     makeStock(db);
     const CliRun r = runPartbase({"export", "--excel", db});
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_TRUE(
-        r.out.starts_with("\xEF\xBB\xBFname;nominal;brand;quantity;comment;box;changed;marked;value;unit\r\n"
-                          "Резистор;4,7к;;157;;A1;2026-12-25 10:00;0;4700;Ω\r\n"
-                          "Конденсатор;100нф;;40;;A2;2026-12-25 10:00;0;0,0000001;F\r\n"))
+    EXPECT_TRUE(r.out.starts_with(
+        "\xEF\xBB\xBFname;nominal;brand;quantity;comment;box;changed;marked;value;unit;lcsc;mouser;dk;cd\r\n"
+        "Резистор;4,7к;;157;;A1;2026-12-25 10:00;0;4700;Ω;;;;\r\n"
+        "Конденсатор;100нф;;40;;A2;2026-12-25 10:00;0;0,0000001;F;;;;\r\n"))
         << r.out;
     // It reads back as it is.
     const CliRun back = runPartbase({"import", "--dry-run", "-", db}, r.out);

@@ -97,8 +97,8 @@ TEST(DiffReader, GitDiffShowsAChangedRecordAsItsExportLine) {
             changes += line + "\n";
     }
     EXPECT_EQ(changes,
-              "-Резистор,10к,МЛТ,12,,A1,2026-12-25 10:00,0,10000,Ω\r\n"
-              "+Резистор,10к,МЛТ,7,,A1,2026-12-25 10:00,0,10000,Ω\r\n")
+              "-Резистор,10к,МЛТ,12,,A1,2026-12-25 10:00,0,10000,Ω,,,,\r\n"
+              "+Резистор,10к,МЛТ,7,,A1,2026-12-25 10:00,0,10000,Ω,,,,\r\n")
         << diff;
     // Coloured, the carriage return of each line is no whitespace fault.
     ASSERT_EQ(shell(folder.path(), "( " + git + "diff --color=always >coloured.txt )", log), 0) << readFile(log);
