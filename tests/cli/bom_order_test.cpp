@@ -186,3 +186,43 @@ TEST_F(BomOrderTest, OptionsAreCheckedBeforeAnythingIsWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// The buying loop a user goes through: a bill short of three parts, the plain cart
+// file of what is missing, that file received as the order that came, and the bill
+// is then in stock.
+TEST(BuyingLoop, AShortBillOrderedAndReceivedIsInStock) {
+    ScratchFolder folder;
+    const std::string database = folder.file("partbase.dat");
+    const StockedPart parts[] = {
+        {{.name = "резистор"_cp866, .nominal = "10к"_cp866, .comment = "cd:9000681245", .box = "A1"}, 3},
+        {{.name = "конденсатор"_cp866, .nominal = "100нф"_cp866, .comment = "cd:9000123456", .box = "C1"}, 1},
+        {{.name = "микросхема"_cp866, .brand = "NE555", .comment = "cd:9000555000", .box = "M1"}, 0},
+    };
+    PartTable table;
+    for (const StockedPart& part : parts) appendRecord(table, stockedRecord(part));
+    ASSERT_TRUE(saveDatabase(table, database).ok);
+    const std::string bill = folder.file("bill.csv");
+    std::ofstream(bill) << "Reference,Value\nR1-R5,10k\n\"C1,C2\",100n\nU1,NE555\n";
+
+    EXPECT_EQ(runPartbase({"bom", bill, "--db", database}).code, 1);
+    const std::string order = folder.file("order.csv");
+    const CliRun ordered = runPartbase({"bom", "--order", "plain", "--output", order, bill, "--db", database});
+    ASSERT_EQ(ordered.code, 1) << ordered.err;
+    EXPECT_EQ(readFile(order),
+              "code;mpn;quantity;references\r\n9000681245;;2;R1-R5\r\n9000123456;;1;C1,C2\r\n"
+              "9000555000;NE555;1;U1\r\n");
+
+    const CliRun received =
+        runPartbase({"receive", "--apply", "--columns", "code=code,qty=quantity,mpn=mpn,key=cd", order, database});
+    ASSERT_EQ(received.code, 0) << received.err << received.out;
+    const CliRun checked = runPartbase({"bom", bill, "--db", database});
+    EXPECT_EQ(checked.code, 0) << checked.out;
+    // Received once: the same order again adds nothing.
+    EXPECT_NE(
+        runPartbase({"receive", "--apply", "--columns", "code=code,qty=quantity,mpn=mpn,key=cd", order, database}).code,
+        0);
+}
+
+}  // namespace
