@@ -15,6 +15,7 @@
 #include "db/database_file.h"
 #include "support/child_process.h"
 #include "support/db_files.h"
+#include "support/killed_saver.h"
 #include "text/cp866_literal.h"
 
 namespace {
@@ -213,25 +214,10 @@ void killSavesAtRandom(const std::string& database, int kills, const std::functi
     std::uniform_int_distribution<int> delayUs(0, 30000);
     for (int kill = 0; kill < kills; ++kill) {
         const std::string start = readFile(database);
-        int saving[2];
-        ASSERT_EQ(::pipe(saving), 0);
-        const pid_t saver = ::fork();
-        if (saver == 0) {
-            for (std::size_t round = 0;; ++round) {
-                (void)!::write(saving[1], "s", 1);
-                (void)saveDatabase(tables[round % tables.size()], database);
-            }
-        }
-        ::close(saving[1]);
-        char byte = 0;
-        ASSERT_EQ(::read(saving[0], &byte, 1), 1);
-        ::usleep(static_cast<useconds_t>(delayUs(random)));
-        ::kill(saver, SIGKILL);
-        ASSERT_EQ(::waitpid(saver, nullptr, 0), saver);
-        std::size_t rounds = 1;
-        char more[4096];
-        for (ssize_t n; (n = ::read(saving[0], more, sizeof more)) > 0;) rounds += static_cast<std::size_t>(n);
-        ::close(saving[0]);
+        const std::size_t rounds = savesStartedBeforeKill(
+            [&](std::size_t round) { (void)saveDatabase(tables[round % tables.size()], database); }, 0,
+            static_cast<useconds_t>(delayUs(random)));
+        ASSERT_GE(rounds, 1u);
         const std::string before = rounds == 1 ? start : wholeVersions[1 + (rounds - 2) % tables.size()];
         check(KilledRound{whole, before, wholeVersions[1 + (rounds - 1) % tables.size()]});
     }

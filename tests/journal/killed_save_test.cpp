@@ -12,6 +12,7 @@
 #include "db/database_lock.h"
 #include "journal/journal_file.h"
 #include "support/db_files.h"
+#include "support/killed_saver.h"
 
 namespace {
 
@@ -57,22 +58,12 @@ void killSavesAtRandom(const std::string& database, int kills) {
     std::mt19937 random(20261225);
     std::uniform_int_distribution<int> delayUs(0, 40000);
     for (int kill = 0; kill < kills; ++kill) {
-        int saving[2];
-        ASSERT_EQ(::pipe(saving), 0);
-        const pid_t saver = ::fork();
-        if (saver == 0) {
-            for (std::size_t round = static_cast<std::size_t>(kill);; ++round) {
-                (void)!::write(saving[1], "s", 1);
+        const std::size_t rounds = savesStartedBeforeKill(
+            [&](std::size_t round) {
                 (void)saveJournaled(tables[round % tables.size()], database, {.name = "F2"}, JournalSettings{});
-            }
-        }
-        ::close(saving[1]);
-        char byte = 0;
-        ASSERT_EQ(::read(saving[0], &byte, 1), 1);
-        ::usleep(static_cast<useconds_t>(delayUs(random)));
-        ::kill(saver, SIGKILL);
-        ASSERT_EQ(::waitpid(saver, nullptr, 0), saver);
-        ::close(saving[0]);
+            },
+            static_cast<std::size_t>(kill), static_cast<useconds_t>(delayUs(random)));
+        ASSERT_GE(rounds, 1u);
         startAgain(database);
         expectDatabaseMatchesJournal(database);
         if (::testing::Test::HasFailure()) return;
