@@ -22,19 +22,7 @@
 #include <vector>
 
 #include "db/part_table.h"
-
-// What a change can touch, in the order of the lossless export's columns
-// (name, nominal, brand, quantity, comment, box, changed, marked), then the bytes
-// no column shows: those stored behind a text in its field (its tail), or a length
-// byte beyond the field's capacity.
-enum class RecordPart : std::uint8_t { name, nominal, brand, quantity, comment, box, stamp, flags, tails };
-inline constexpr int recordPartCount = 9;
-
-// A set of RecordParts: bit k for the part of value k.
-using RecordParts = std::uint16_t;
-
-constexpr RecordParts partBit(RecordPart part) { return static_cast<RecordParts>(1u << static_cast<unsigned>(part)); }
-constexpr bool hasPart(RecordParts parts, RecordPart part) { return (parts & partBit(part)) != 0; }
+#include "db/record_columns.h"
 
 // The parts in which two records differ; none when their bytes are equal.
 RecordParts differingParts(const PartRecord& before, const PartRecord& after);

@@ -13,6 +13,20 @@
 
 enum class RecordField : std::uint8_t { name, nominal, brand, quantity, comment, box };
 
+// What a change can touch, in the order of the lossless export's columns
+// (name, nominal, brand, quantity, comment, box, changed, marked), then the bytes
+// no column shows: those stored behind a text in its field (its tail), or a length
+// byte beyond the field's capacity. An import file gives the first eight, each by
+// a column of its own; a comparison of two records may find all nine.
+enum class RecordPart : std::uint8_t { name, nominal, brand, quantity, comment, box, stamp, flags, tails };
+inline constexpr int recordPartCount = 9;
+
+// A set of RecordParts: bit k for the part of value k.
+using RecordParts = std::uint16_t;
+
+constexpr RecordParts partBit(RecordPart part) { return static_cast<RecordParts>(1u << static_cast<unsigned>(part)); }
+constexpr bool hasPart(RecordParts parts, RecordPart part) { return (parts & partBit(part)) != 0; }
+
 struct RecordColumn {
     RecordField field;
     std::string_view label;   // on the status line while the column is current

@@ -298,8 +298,10 @@ std::string similarityKey(const PartRecord& r) {
 RecordParts givenParts(const ColumnIndex& columns, ImportFormat format) {
     const auto has = [&](Field f) { return columns[static_cast<std::size_t>(f)] >= 0; };
     const bool partDb = format == ImportFormat::partDb;
-    RecordParts given{};
-    const auto give = [&](RecordPart part, bool on) { given[static_cast<std::size_t>(part)] = on; };
+    RecordParts given = 0;
+    const auto give = [&](RecordPart part, bool on) {
+        if (on) given |= partBit(part);
+    };
     give(RecordPart::name, has(Field::name));
     give(RecordPart::nominal, has(Field::nominal));
     give(RecordPart::brand, has(Field::brand));

@@ -12,6 +12,7 @@
 
 #include "csv/csv_reader.h"
 #include "db/part_table.h"
+#include "db/record_columns.h"
 
 enum class ImportFormat {
     lossless,  // our own table, as exported or as a spreadsheet saved it again
@@ -25,11 +26,6 @@ struct ImportProblem {
     std::string value;     // the cell as the file has it (UTF-8, invalid bytes replaced, a long one cut)
     std::string what;      // what is wrong, in Russian
 };
-
-// The parts of a record an import file gives, each by a column of its own (for
-// Part-DB's file: the notes give the comment and the stamp, the tags the flags).
-enum class RecordPart { name, nominal, brand, quantity, comment, box, stamp, flags, count };
-using RecordParts = std::array<bool, static_cast<std::size_t>(RecordPart::count)>;
 
 struct ImportedRow {
     int line = 0;
@@ -53,7 +49,9 @@ struct ImportedRows {
     std::vector<ImportedRow> rows;
     int present = 0;  // rows whose record the table already holds (add only)
     std::vector<SimilarRow> similar;
-    RecordParts given{};  // the parts the file's columns give
+    // The parts the file's columns give (for Part-DB's file: the notes give the
+    // comment and the stamp, the tags the flags).
+    RecordParts given = 0;
     // The line of the first row for which the table has no room (maxRecords in
     // all): the reading stopped there. 0 when every row fits.
     int lineBeyondRoom = 0;

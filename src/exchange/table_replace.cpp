@@ -8,8 +8,6 @@
 
 namespace {
 
-bool gives(const RecordParts& given, RecordPart part) { return given[static_cast<std::size_t>(part)]; }
-
 constexpr RecordPart textParts[] = {RecordPart::name, RecordPart::nominal, RecordPart::brand, RecordPart::comment,
                                     RecordPart::box};
 
@@ -35,15 +33,15 @@ TextRef textRef(PartRecord& r, RecordPart part) {
 }
 
 // The parts of r that are in parts, each behind its length, as a key to pair by.
-std::string pairingKey(const PartRecord& r, const RecordParts& parts) {
+std::string pairingKey(const PartRecord& r, RecordParts parts) {
     std::string key;
     for (const RecordPart part : textParts) {
-        if (!gives(parts, part)) continue;
+        if (!hasPart(parts, part)) continue;
         key.push_back(static_cast<char>(textOf(r, part).size()));
         key.append(textOf(r, part));
     }
     const auto bytes = [&](RecordPart part, const auto& array) {
-        if (gives(parts, part)) key.append(reinterpret_cast<const char*>(array.data()), array.size());
+        if (hasPart(parts, part)) key.append(reinterpret_cast<const char*>(array.data()), array.size());
     };
     bytes(RecordPart::quantity, r.quantityBytes);
     bytes(RecordPart::stamp, r.stamp);
@@ -70,14 +68,14 @@ struct RecordsByKey {
 };
 
 // The record as the row changes it: the parts the file gives from the row.
-PartRecord changedRecord(const PartRecord& old, const PartRecord& row, const RecordParts& given) {
+PartRecord changedRecord(const PartRecord& old, const PartRecord& row, RecordParts given) {
     PartRecord record = old;
     for (const RecordPart part : textParts) {
-        if (gives(given, part) && textOf(old, part) != textOf(row, part))
+        if (hasPart(given, part) && textOf(old, part) != textOf(row, part))
             textRef(record, part).storeCleared(textOf(row, part));
     }
-    if (gives(given, RecordPart::quantity)) record.quantityBytes = row.quantityBytes;
-    if (gives(given, RecordPart::flags)) record.flagsBytes = row.flagsBytes;
+    if (hasPart(given, RecordPart::quantity)) record.quantityBytes = row.quantityBytes;
+    if (hasPart(given, RecordPart::flags)) record.flagsBytes = row.flagsBytes;
     record.stamp = row.stamp;  // the row's own, or the current hour the row was given
     return record;
 }
@@ -86,19 +84,16 @@ std::string shown(std::string_view cp866) { return inQuotes(exportedText(cp866))
 
 }  // namespace
 
-TableReplacement planReplacement(const PartTable& table, const std::vector<ImportedRow>& rows,
-                                 const RecordParts& given) {
-    RecordParts texts{};
-    for (const RecordPart part : textParts) texts[static_cast<std::size_t>(part)] = gives(given, part);
-    RecordParts names = texts;
-    names[static_cast<std::size_t>(RecordPart::comment)] = false;
-    names[static_cast<std::size_t>(RecordPart::box)] = false;
+TableReplacement planReplacement(const PartTable& table, const std::vector<ImportedRow>& rows, RecordParts given) {
+    RecordParts texts = 0;
+    for (const RecordPart part : textParts) texts |= given & partBit(part);
+    const RecordParts names = texts & ~(partBit(RecordPart::comment) | partBit(RecordPart::box));
     const RecordParts tiers[] = {given, texts, names};
 
     constexpr int unpaired = -1;
     std::vector<int> pairedWith(rows.size(), unpaired);
     std::vector<bool> paired(static_cast<std::size_t>(table.count()), false);
-    for (const RecordParts& parts : tiers) {
+    for (RecordParts parts : tiers) {
         RecordsByKey records;
         for (int i = 0; i < table.count(); ++i) {
             if (!paired[static_cast<std::size_t>(i)]) records.lists[pairingKey(table.at(i), parts)].push_back(i);

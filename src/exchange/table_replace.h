@@ -29,8 +29,7 @@ struct TableReplacement {
 // first unpaired one in table order. A changed record keeps what the file does not
 // give; it gets the row's stamp where the file has that column and the row's
 // default stamp (the current hour) otherwise.
-TableReplacement planReplacement(const PartTable& table, const std::vector<ImportedRow>& rows,
-                                 const RecordParts& given);
+TableReplacement planReplacement(const PartTable& table, const std::vector<ImportedRow>& rows, RecordParts given);
 
 // The diff a person checks, a line each: rows added (line, name, nominal, box),
 // records removed (number, texts, quantity), records changed (number, line, each
